@@ -1,0 +1,9 @@
+#include "calc/math_error.h"
+
+namespace calc {
+
+EZeroDivide::EZeroDivide() : EMathError("Floating point division by zero") {}
+EInvalidOp::EInvalidOp() : EMathError("Invalid floating point operation") {}
+EOverflow::EOverflow() : EMathError("Floating point overflow") {}
+
+} // namespace calc
