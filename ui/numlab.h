@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+// The numeric result label: a caption, a framed box showing a number, and a unit. Read-only,
+// never takes the focus.
+class TNumLab : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QString LeftText READ LeftText WRITE SetLeftText)
+    Q_PROPERTY(QString RightText READ RightText WRITE SetRightText)
+    Q_PROPERTY(int LeftSpace READ LeftSpace WRITE SetLeftSpace)
+    Q_PROPERTY(int LabelWidth READ LabelWidth WRITE SetLabelWidth)
+    Q_PROPERTY(int Precision READ Precision WRITE SetPrecision)
+    Q_PROPERTY(QString OverflowIndicator READ OverflowIndicator WRITE SetOverflowIndicator)
+    Q_PROPERTY(QColor ColorLabBakG READ ColorLabBakG WRITE SetColorLabBakG)
+    Q_PROPERTY(QColor ColorLabText READ ColorLabText WRITE SetColorLabText)
+    Q_PROPERTY(QColor ColorOutBakG READ ColorOutBakG WRITE SetColorOutBakG)
+    Q_PROPERTY(QColor ColorOutText READ ColorOutText WRITE SetColorOutText)
+
+public:
+    explicit TNumLab(QWidget* parent = nullptr);
+
+    QString LeftText() const { return leftText_; }
+    void SetLeftText(const QString& s);
+    QString RightText() const { return rightText_; }
+    void SetRightText(const QString& s);
+    int LeftSpace() const { return leftSpace_; }
+    void SetLeftSpace(int px);
+    int LabelWidth() const { return labelWidth_; }
+    void SetLabelWidth(int px);
+    int Precision() const { return precision_; }
+    void SetPrecision(int n);
+    QString OverflowIndicator() const { return overflowIndicator_; }
+    void SetOverflowIndicator(const QString& s);
+    QColor ColorLabBakG() const { return colorLabBakG_; }
+    void SetColorLabBakG(const QColor& c);
+    QColor ColorLabText() const { return colorLabText_; }
+    void SetColorLabText(const QColor& c);
+    QColor ColorOutBakG() const { return colorOutBakG_; }
+    void SetColorOutBakG(const QColor& c);
+    QColor ColorOutText() const { return colorOutText_; }
+    void SetColorOutText(const QColor& c);
+
+    double Value() const { return value_; }
+    // An equal value changes nothing; any other is stored and the label redrawn at once.
+    void SetLabValue(double v);
+
+    // What the box shows: the value's text, or OverflowIndicator when it does not fit.
+    QString DisplayText() const;
+
+signals:
+    // The shown text changed (for accessibility).
+    void DisplayTextChanged();
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    QString leftText_, rightText_;
+    int leftSpace_ = 80;
+    int labelWidth_ = 80;
+    int precision_ = 1;
+    QString overflowIndicator_ = QStringLiteral("*********");
+    QColor colorLabBakG_, colorLabText_{Qt::black};
+    QColor colorOutBakG_, colorOutText_{Qt::black};
+    double value_ = 0.0;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+// Text rules of the numeric controls, free of any widget so tests can call them directly.
+
+#include <QString>
+
+// True when text is empty or an optional sign, digits, and optionally one separator ("." or ",")
+// followed by digits. Either run of digits may be empty.
+bool NumTextAllowed(const QString& text);
+
+// The number an entry field's text stands for: empty, "+" and "-" read 0; "," reads as "."; a
+// trailing separator reads as if "0" followed; the decimal is converted to extended precision,
+// then to double, and limited to ±1.7e308. Locale-independent. A text beyond the extended range
+// throws calc::EOverflow. The text must satisfy NumTextAllowed.
+double NumTextValue(const QString& text);
+
+// As NumTextValue, but never throws: a text beyond the extended range sets *overflow and
+// returns 0. For painting, which must not raise.
+double NumTextValueNoThrow(const QString& text, bool* overflow);
+
+// A result label's text for value with precision digits behind the point (fixed-point, or the
+// exponent form from 1e18 on), with "." as the separator.
+QString NumLabText(double value, int precision);
