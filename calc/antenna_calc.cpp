@@ -29,6 +29,11 @@ template <class T> [[gnu::always_inline]] inline T Pin(T v) {
     return v;
 }
 
+// An argument taken in only after the flags are clear.
+[[gnu::always_inline]] inline ld In(double v) {
+    return static_cast<ld>(Pin(v));
+}
+
 [[noreturn]] void Fail(int raised) {
     // Leave no flag behind for whoever computes next.
     std::feclearexcept(FE_ALL_EXCEPT);
@@ -39,13 +44,36 @@ template <class T> [[gnu::always_inline]] inline T Pin(T v) {
     throw EOverflow();
 }
 
-// Starts a calculation with no flag left over from earlier code.
-[[gnu::always_inline]] inline void Begin() { std::feclearexcept(FE_ALL_EXCEPT); }
+// The exception flags are read and cleared straight from the x87 status word and MXCSR: the
+// library's feclearexcept saves and reloads the whole x87 environment, which costs more than a
+// division. The flag bits are the same in both registers and in <cfenv>.
+static_assert(FE_INVALID == 0x01 && FE_DIVBYZERO == 0x04 && FE_OVERFLOW == 0x08);
+constexpr unsigned kFlagBits = 0x3F;
+
+[[gnu::always_inline]] inline int RaisedFlags() {
+    unsigned short status;
+    unsigned mxcsr;
+    asm volatile("fnstsw %0" : "=am"(status) : : "memory");
+    asm volatile("stmxcsr %0" : "=m"(mxcsr) : : "memory");
+    return static_cast<int>((status | mxcsr) & kFailFlags);
+}
+
+// Starts a calculation with no failure flag left over from earlier code. Clearing is slow, and
+// the flags are almost always clear already, so they are cleared only when one is set.
+[[gnu::always_inline]] inline void Begin() {
+    if (RaisedFlags() == 0)
+        return;
+    unsigned mxcsr;
+    asm volatile("fnclex" : : : "memory");
+    asm volatile("stmxcsr %0" : "=m"(mxcsr) : : "memory");
+    mxcsr &= ~kFlagBits;
+    asm volatile("ldmxcsr %0" : : "m"(mxcsr) : "memory");
+}
 
 // Ends a step: the value is complete, and the step's flags decide whether the function ends.
 template <class T> [[gnu::always_inline]] inline T Step(T v) {
     v = Pin(v);
-    if (const int raised = std::fetestexcept(kFailFlags))
+    if (const int raised = RaisedFlags())
         Fail(raised);
     return Pin(v);
 }
@@ -54,44 +82,38 @@ template <class T> [[gnu::always_inline]] inline T Step(T v) {
 
 double CalcMultibandSpacing(double f, double d) {
     Begin();
-    const ld fl = Pin<ld>(f);
-    const ld dl = Pin<ld>(d);
     // x = d·f / 299792 / 4: the wire diameter in wavelengths over four, never rounded to double.
-    ld x = Step(dl * fl);
+    ld x = Step(In(d) * In(f));
     x = Step(x / kLight);
     x = Step(x / 4.0L);
     const ld L = Step(std::log10(x)); // log10(0) divides by zero, a negative x is invalid
     const ld E = Step(L * kExponent);
     const ld P = Step(std::pow(10.0L, E));
     const ld Q = Step(P * kLight);
-    return Step(static_cast<double>(Q / Pin(fl)));
+    return Step(static_cast<double>(Q / In(f)));
 }
 
 double CalcBandwidthSpacing(double F1, double F2, double Z0, double d) {
     Begin();
-    const ld F1l = Pin<ld>(F1);
-    const ld F2l = Pin<ld>(F2);
-    const ld Z0l = Pin<ld>(Z0);
-    const ld dl = Pin<ld>(d);
-    const double u = Step(static_cast<double>(dl * F2l / kLight));
+    const double u = Step(static_cast<double>(In(d) * In(F2) / kLight));
     const ld L = Step(std::log10(static_cast<ld>(u) / 4.0L));
     const double a = Step(static_cast<double>(std::pow(10.0L, L * kExponent)));
-    const double b = Step(static_cast<double>((Pin(Z0l) * 2.0L + 35.5L) / 109.0L));
-    const ld r = Step(Pin(F2l) / Pin(F1l)); // kept in extended, unlike CalcFrequencyRatio
+    const double b = Step(static_cast<double>((In(Z0) * 2.0L + 35.5L) / 109.0L));
+    const ld r = Step(In(F2) / In(F1)); // kept in extended, unlike CalcFrequencyRatio
     const double k = Step(static_cast<double>((r - kRatioOffset) * kRatioSlope + kExpOffset));
     const double c = Step(static_cast<double>(std::exp(static_cast<ld>(k)) + 1.0L));
-    const double g = Step(static_cast<double>((Pin<ld>(a) * Pin<ld>(b)) * c));
-    return Step(static_cast<double>((kLight / Pin(F2l)) * g));
+    const double g = Step(static_cast<double>((In(a) * In(b)) * c));
+    return Step(static_cast<double>((kLight / In(F2)) * g));
 }
 
 double CalcFrequencyRatio(double F1, double F2) {
     Begin();
-    return Step(static_cast<double>(Pin<ld>(F2) / Pin<ld>(F1)));
+    return Step(static_cast<double>(In(F2) / In(F1)));
 }
 
 double CalcWireDiameter(double A) {
     Begin();
-    const ld t = Step(Pin<ld>(A) / kPi);
+    const ld t = Step(In(A) / kPi);
     const ld s = Step(std::sqrt(t)); // a negative area is invalid
     return Step(static_cast<double>(s * 2.0L));
 }

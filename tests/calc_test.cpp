@@ -36,7 +36,9 @@ struct ValueCase {
     double expected;
 };
 
-void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ValueCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CalcValues : public ::testing::TestWithParam<ValueCase> {};
 
@@ -44,8 +46,7 @@ TEST_P(CalcValues, MatchesPublishedValue) {
     const ValueCase& c = GetParam();
     const double got = c.call();
     EXPECT_LE(UlpDistance(got, c.expected), kMaxUlps)
-        << c.name << ": got " << std::to_string(got) << " (" << got << "), expected "
-        << c.expected;
+        << c.name << ": got " << std::to_string(got) << " (" << got << "), expected " << c.expected;
 }
 
 const ValueCase kValueCases[] = {
@@ -57,8 +58,7 @@ const ValueCase kValueCases[] = {
     {"wire default", [] { return calc::CalcWireDiameter(1.5); }, 1.381976597885342},
     // Further published behaviour.
     {"multiband 14.2", [] { return calc::CalcMultibandSpacing(14.2, 1.4); }, 55.34537363200354},
-    {"multiband 3.55/2.0", [] { return calc::CalcMultibandSpacing(3.55, 2.0); },
-     126.9626498607141},
+    {"multiband 3.55/2.0", [] { return calc::CalcMultibandSpacing(3.55, 2.0); }, 126.9626498607141},
     {"multiband 1000/1000", [] { return calc::CalcMultibandSpacing(1000, 1000); },
      271.7845862031041},
     {"multiband both negative", [] { return calc::CalcMultibandSpacing(-7.1, -1.4); },
@@ -93,7 +93,9 @@ struct FailCase {
     Kind kind;
 };
 
-void PrintTo(const FailCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FailCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CalcFailures : public ::testing::TestWithParam<FailCase> {};
 
@@ -125,10 +127,8 @@ const FailCase kFailCases[] = {
     {"multiband f 0", [] { return calc::CalcMultibandSpacing(0, 1.4); }, Kind::ZeroDivide},
     {"multiband d 0", [] { return calc::CalcMultibandSpacing(7.1, 0); }, Kind::ZeroDivide},
     {"multiband both 0", [] { return calc::CalcMultibandSpacing(0, 0); }, Kind::ZeroDivide},
-    {"multiband f negative", [] { return calc::CalcMultibandSpacing(-7.1, 1.4); },
-     Kind::InvalidOp},
-    {"multiband d negative", [] { return calc::CalcMultibandSpacing(7.1, -1.4); },
-     Kind::InvalidOp},
+    {"multiband f negative", [] { return calc::CalcMultibandSpacing(-7.1, 1.4); }, Kind::InvalidOp},
+    {"multiband d negative", [] { return calc::CalcMultibandSpacing(7.1, -1.4); }, Kind::InvalidOp},
     {"bandwidth d 0", [] { return calc::CalcBandwidthSpacing(3.68, 3.72, 50, 0); },
      Kind::ZeroDivide},
     {"bandwidth F2 0", [] { return calc::CalcBandwidthSpacing(3.68, 0, 50, 1.4); },
@@ -151,8 +151,8 @@ const FailCase kFailCases[] = {
     {"ratio both 0", [] { return calc::CalcFrequencyRatio(0, 0); }, Kind::InvalidOp},
     {"ratio overflow", [] { return calc::CalcFrequencyRatio(1e-300, 1e300); }, Kind::Overflow},
     {"wire negative", [] { return calc::CalcWireDiameter(-1.5); }, Kind::InvalidOp},
-    {"multiband result beyond double",
-     [] { return calc::CalcMultibandSpacing(1e-308, 1e308); }, Kind::Overflow},
+    {"multiband result beyond double", [] { return calc::CalcMultibandSpacing(1e-308, 1e308); },
+     Kind::Overflow},
 };
 
 INSTANTIATE_TEST_SUITE_P(Published, CalcFailures, ::testing::ValuesIn(kFailCases),
