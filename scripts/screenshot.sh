@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Renders the real window to a PNG without a display: the program runs under Xvfb with the
+# openbox window manager (for the title bar), and the window is captured with its frame.
+#   scripts/screenshot.sh [OUT.png]        default docs/window.png
+#   QT_SCALE_FACTOR=2 scripts/screenshot.sh /tmp/window@2.png
+# AVSTAND_BUILD_DIR chooses the build directory (default build).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+out=${1:-docs/window.png}
+build=${AVSTAND_BUILD_DIR:-build}
+title='Bereging av avstand til kvistorelle'
+
+scripts/install-deps.sh
+if [ ! -f "$build/CMakeCache.txt" ]; then
+    cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+cmake --build "$build" -j"$(nproc)" --target avstand >/dev/null
+
+tmp=$(mktemp -d)
+pids=()
+cleanup() {
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        kill "${pids[i]}" 2>/dev/null || true
+        wait "${pids[i]}" 2>/dev/null || true
+    done
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+# Polls a command until it succeeds, for at most about 20 seconds.
+wait_for() {
+    local i
+    for ((i = 0; i < 400; i++)); do
+        if "$@" >/dev/null 2>&1; then return 0; fi
+        sleep 0.05
+    done
+    echo "screenshot.sh: timed out waiting for: $*" >&2
+    return 1
+}
+
+# Xvfb picks a free display itself and writes its number to fd 3.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+pids+=($!)
+wait_for test -s "$tmp/display"
+export DISPLAY=:$(head -n1 "$tmp/display")
+
+openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
+pids+=($!)
+wait_for sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+
+"$build/ui/avstand" >"$tmp/avstand.log" 2>&1 &
+pids+=($!)
+wait_for xdotool search --onlyvisible --name "^$title\$"
+wid=$(xdotool search --onlyvisible --name "^$title\$" | head -n1)
+
+# Captured once two captures in a row agree, so the first paint and the frame are complete.
+prev=
+for ((i = 0; i < 100; i++)); do
+    sleep 0.1
+    import -window "$wid" -frame "$tmp/shot.png" 2>/dev/null || continue
+    sum=$(md5sum <"$tmp/shot.png")
+    if [ "$sum" = "$prev" ]; then break; fi
+    prev=$sum
+done
+mkdir -p "$(dirname "$out")"
+# Strip time stamps so an unchanged window gives an unchanged file.
+convert "$tmp/shot.png" -strip "$out"
+echo "$out: $(identify -format '%wx%h' "$out")"

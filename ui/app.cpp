@@ -1,0 +1,156 @@
+#include "app.h"
+
+#include "calc/math_error.h"
+#include "u_frmMain.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QIcon>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+
+#include <exception>
+#include <utility>
+
+#ifndef AVSTAND_VERSION
+#define AVSTAND_VERSION "1.0.0.0"
+#endif
+
+// The icon lives in a static library, whose resource initialiser the linker would drop; this
+// pulls it in. Q_INIT_RESOURCE must stand outside any namespace.
+static void InitResources() {
+    Q_INIT_RESOURCE(avstand);
+}
+
+namespace app {
+
+namespace {
+
+QString& TitleStore() {
+    static QString title;
+    return title;
+}
+
+ErrorReporter& ReporterStore() {
+    static ErrorReporter reporter;
+    return reporter;
+}
+
+// Where Debian's fonts-wine puts its Tahoma-compatible font.
+constexpr auto kWineTahoma = "/usr/share/wine/fonts/tahoma.ttf";
+
+} // namespace
+
+QString TitleFromExecutable(const QString& path) {
+    QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.indexOf(u'.');
+    if (dot >= 0) {
+        name.truncate(dot);
+    }
+    if (name.size() > 1) {
+        name = name.left(1) + name.mid(1).toLower();
+    }
+    return name;
+}
+
+QString ErrorBoxText(const QString& message) {
+    if (!message.isEmpty() && message.back().unicode() > u'.') {
+        return message + u'.';
+    }
+    return message;
+}
+
+QString ApplicationTitle() {
+    return TitleStore();
+}
+
+void SetApplicationTitle(const QString& title) {
+    TitleStore() = title;
+}
+
+QString WindowFontFamily() {
+    static const QString family = [] {
+        const QString tahoma = QStringLiteral("Tahoma");
+        if (QFontDatabase::families().contains(tahoma, Qt::CaseInsensitive)) {
+            return tahoma;
+        }
+        const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(kWineTahoma));
+        if (id >= 0) {
+            const QStringList loaded = QFontDatabase::applicationFontFamilies(id);
+            if (!loaded.isEmpty()) {
+                return loaded.front();
+            }
+        }
+        return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    }();
+    return family;
+}
+
+QFont WindowFont(int pixelHeightAt96Dpi) {
+    QFont font(WindowFontFamily());
+    // A point is 1/72 inch: at 96 dpi, 11 pixels are 8.25 points. Windows rounds "8 points" to
+    // exactly these 11 pixels, which Qt's 8 points (10.67 pixels) would not.
+    font.setPointSizeF(pixelHeightAt96Dpi * 72.0 / 96.0);
+    return font;
+}
+
+ErrorReporter SetErrorReporter(ErrorReporter reporter) {
+    return std::exchange(ReporterStore(), std::move(reporter));
+}
+
+void ShowErrorBox(const QString& caption, const QString& text) {
+    // A grab would keep the box from getting the mouse.
+    if (QWidget* grabber = QWidget::mouseGrabber()) {
+        grabber->releaseMouse();
+    }
+    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.exec();
+}
+
+bool RunGuarded(const std::function<void()>& handler) {
+    QString message;
+    try {
+        handler();
+        return true;
+    } catch (const calc::EMathError& e) {
+        message = QString::fromUtf8(e.what());
+    } catch (const std::exception& e) {
+        // Anything else is reported the same way: letting it reach Qt's event loop is worse.
+        message = QString::fromUtf8(e.what());
+    }
+    const QString text = ErrorBoxText(message);
+    if (const ErrorReporter& reporter = ReporterStore()) {
+        reporter(ApplicationTitle(), text);
+    } else {
+        ShowErrorBox(ApplicationTitle(), text);
+    }
+    return false;
+}
+
+void InitApplication(QApplication& application) {
+    InitResources();
+    SetApplicationTitle(TitleFromExecutable(QCoreApplication::applicationFilePath()));
+    QCoreApplication::setApplicationVersion(QStringLiteral(AVSTAND_VERSION));
+    QApplication::setFont(WindowFont(11));
+    application.setWindowIcon(QIcon(QStringLiteral(":/avstand.png")));
+}
+
+void ShowMainWindow(TForm1& form) {
+    RunGuarded([&form] { form.FormShow(nullptr); });
+
+    // Before the window manager has framed the window its frame is unknown: the frame's corner
+    // is placed so that a window of the client's size would be centred.
+    QScreen* screen = form.screen() ? form.screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        QRect frame(QPoint(0, 0), form.size());
+        frame.moveCenter(screen->availableGeometry().center());
+        form.move(frame.topLeft());
+    }
+    form.show();
+    form.Button2->setFocus();
+}
+
+} // namespace app

@@ -1,0 +1,24 @@
+// avstand: spacing of a parasitic element, bandwidth resonator and wire diameter.
+
+#include "app.h"
+#include "calc/fp_env.h"
+#include "u_frmMain.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    // Before anything else computes: the calculations rely on this floating-point state.
+    calc::InitFloatingPoint();
+
+    QApplication application(argc, argv);
+    app::InitApplication(application);
+
+    TForm1 form; // runs FormCreate
+    Form1 = &form;
+    app::ShowMainWindow(form);
+
+    // Avslutt and closing the window both end the loop with 0.
+    const int code = QApplication::exec();
+    Form1 = nullptr;
+    return code;
+}

@@ -1,0 +1,174 @@
+#!/usr/bin/env python3
+"""Draws the application icon: a driven element and a shorter parasitic element on a mast, with
+an arrow marking the spacing between them. Writes ui/avstand.png, 48 x 48 pixels with an
+8-bit palette (at most 256 colours, index 0 transparent). Standard library only, so the icon
+can be redrawn anywhere; the PNG is committed and this script is not part of the build."""
+
+import math
+import os
+import struct
+import zlib
+
+SIZE = 48
+SS = 4  # supersampling per axis, for smooth edges before the palette is chosen
+
+
+def lerp(a, b, t):
+    return tuple(a[i] + (b[i] - a[i]) * t for i in range(3))
+
+
+def seg_dist(px, py, ax, ay, bx, by):
+    dx, dy = bx - ax, by - ay
+    t = ((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy)
+    t = max(0.0, min(1.0, t))
+    return math.hypot(px - (ax + t * dx), py - (ay + t * dy))
+
+
+def in_rounded_rect(x, y, x0, y0, x1, y1, r):
+    cx = min(max(x, x0 + r), x1 - r)
+    cy = min(max(y, y0 + r), y1 - r)
+    return (x - cx) ** 2 + (y - cy) ** 2 <= r * r
+
+
+NAVY_TOP = (24, 44, 96)
+NAVY_BOTTOM = (56, 112, 184)
+COPPER = (236, 140, 48)
+GREEN = (120, 220, 110)
+STEEL = (200, 206, 214)
+YELLOW = (255, 232, 64)
+WHITE = (250, 250, 250)
+
+# Shapes in icon pixels, drawn in order: (kind, colour, geometry...)
+SHAPES = [
+    ("line", STEEL, 24, 44, 24, 14, 1.6),  # mast
+    ("line", STEEL, 17, 44, 31, 44, 1.4),  # foot
+    ("line", COPPER, 5, 14, 43, 14, 1.5),  # driven element
+    ("line", GREEN, 9, 30, 39, 30, 1.5),  # parasitic element, shorter
+    ("disc", WHITE, 24, 14, 2.6),  # feed point insulator
+    ("disc", WHITE, 5, 14, 1.8),  # end insulators
+    ("disc", WHITE, 43, 14, 1.8),
+    ("line", YELLOW, 37.5, 19, 37.5, 25, 1.0),  # spacing arrow shaft
+    ("tri", YELLOW, (37.5, 16.4), (34.2, 20.6), (40.8, 20.6)),
+    ("tri", YELLOW, (37.5, 27.6), (34.2, 23.4), (40.8, 23.4)),
+    ("arc", WHITE, 24, 14, 6.5, -150, -30, 0.8),  # waves above the feed point
+    ("arc", WHITE, 24, 14, 10.0, -145, -35, 0.8),
+]
+
+
+def inside_tri(x, y, a, b, c):
+    def s(p, q, r):
+        return (p[0] - r[0]) * (q[1] - r[1]) - (q[0] - r[0]) * (p[1] - r[1])
+
+    d1, d2, d3 = s((x, y), a, b), s((x, y), b, c), s((x, y), c, a)
+    neg = d1 < 0 or d2 < 0 or d3 < 0
+    pos = d1 > 0 or d2 > 0 or d3 > 0
+    return not (neg and pos)
+
+
+def sample(x, y):
+    """Colour and coverage (0 or 1) at one sub-pixel point, in icon pixel coordinates."""
+    if not in_rounded_rect(x, y, 0.5, 0.5, 47.5, 47.5, 7):
+        return None
+    colour = lerp(NAVY_TOP, NAVY_BOTTOM, y / SIZE)
+    for shape in SHAPES:
+        kind, col = shape[0], shape[1]
+        if kind == "line":
+            ax, ay, bx, by, w = shape[2:]
+            if seg_dist(x, y, ax, ay, bx, by) <= w:
+                colour = col
+        elif kind == "disc":
+            cx, cy, r = shape[2:]
+            if math.hypot(x - cx, y - cy) <= r:
+                colour = col
+        elif kind == "tri":
+            if inside_tri(x, y, *shape[2:]):
+                colour = col
+        elif kind == "arc":
+            cx, cy, r, a0, a1, w = shape[2:]
+            ang = math.degrees(math.atan2(y - cy, x - cx))
+            if a0 <= ang <= a1 and abs(math.hypot(x - cx, y - cy) - r) <= w:
+                colour = lerp(colour, col, 0.85)
+    return colour
+
+
+def render():
+    pixels = []
+    for py in range(SIZE):
+        row = []
+        for px in range(SIZE):
+            acc, hits = [0.0, 0.0, 0.0], 0
+            for sy in range(SS):
+                for sx in range(SS):
+                    c = sample(px + (sx + 0.5) / SS, py + (sy + 0.5) / SS)
+                    if c is not None:
+                        hits += 1
+                        for i in range(3):
+                            acc[i] += c[i]
+            if hits * 2 < SS * SS:
+                row.append(None)  # transparent: a 256-colour icon has a 1-bit mask
+            else:
+                row.append(tuple(int(round(a / hits)) for a in acc))
+        pixels.append(row)
+    return pixels
+
+
+def median_cut(colours, count):
+    """Up to count representative colours of the given list (with repeats) by median cut."""
+    boxes = [colours]
+    while len(boxes) < count:
+        boxes.sort(key=lambda b: max(max(c[i] for c in b) - min(c[i] for c in b) for i in range(3)))
+        box = boxes.pop()
+        spans = [max(c[i] for c in box) - min(c[i] for c in box) for i in range(3)]
+        if max(spans) == 0:
+            boxes.append(box)
+            break
+        ch = spans.index(max(spans))
+        box.sort(key=lambda c: c[ch])
+        mid = len(box) // 2
+        boxes += [box[:mid], box[mid:]]
+    return [tuple(sum(c[i] for c in b) // len(b) for i in range(3)) for b in boxes]
+
+
+def png_chunk(kind, data):
+    body = kind + data
+    return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+
+def main():
+    pixels = render()
+    used = [c for row in pixels for c in row if c is not None]
+    palette = sorted(set(used))
+    if len(palette) > 255:
+        palette = median_cut(used, 255)
+    palette = [(0, 0, 0)] + palette  # index 0: transparent
+
+    def nearest(c):
+        return min(range(1, len(palette)),
+                   key=lambda i: sum((palette[i][k] - c[k]) ** 2 for k in range(3)))
+
+    cache = {}
+    raw = bytearray()
+    for row in pixels:
+        raw.append(0)  # filter: none
+        for c in row:
+            if c is None:
+                raw.append(0)
+            else:
+                if c not in cache:
+                    cache[c] = nearest(c)
+                raw.append(cache[c])
+
+    png = b"\x89PNG\r\n\x1a\n"
+    png += png_chunk(b"IHDR", struct.pack(">IIBBBBB", SIZE, SIZE, 8, 3, 0, 0, 0))
+    png += png_chunk(b"PLTE", b"".join(bytes(c) for c in palette))
+    png += png_chunk(b"tRNS", b"\x00")
+    png += png_chunk(b"IDAT", zlib.compress(bytes(raw), 9))
+    png += png_chunk(b"IEND", b"")
+    out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "avstand.png")
+    with open(out, "wb") as f:
+        f.write(png)
+    print(f"{out}: {SIZE}x{SIZE}, {len(palette)} palette entries")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,257 @@
+#include "u_frmMain.h"
+
+#include "app.h"
+#include "calc/antenna_calc.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+#include <algorithm>
+
+TForm1* Form1 = nullptr;
+
+TButton::TButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {
+    setFocusPolicy(Qt::StrongFocus);
+    setAutoDefault(false);
+    setDefault(false);
+}
+
+void TButton::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(e);
+}
+
+namespace {
+
+struct FieldSettings {
+    const char* name;
+    QRect geometry;
+    QString leftText, rightText;
+    int leftSpace;
+    int decimals;
+    double rangeLow, rangeHigh;
+    double start;
+};
+
+TNumIO2* MakeField(QWidget* parent, const FieldSettings& s) {
+    auto* field = new TNumIO2(parent);
+    field->setObjectName(QLatin1String(s.name));
+    field->setGeometry(s.geometry);
+    field->SetLeftText(s.leftText);
+    field->SetRightText(s.rightText);
+    field->SetLeftSpace(s.leftSpace);
+    field->SetFixPointDecPlaces(s.decimals);
+    field->SetRangeLow(s.rangeLow);
+    field->SetRangeHigh(s.rangeHigh);
+    // Written with the field's own decimals: 7.1 reads "7.100".
+    field->SetValue(s.start);
+    return field;
+}
+
+struct LabelSettings {
+    const char* name;
+    QRect geometry;
+    QString leftText, rightText;
+    int leftSpace;
+    int precision;
+};
+
+TNumLab* MakeResult(QWidget* parent, const LabelSettings& s) {
+    auto* label = new TNumLab(parent);
+    label->setObjectName(QLatin1String(s.name));
+    label->setGeometry(s.geometry);
+    label->SetLeftText(s.leftText);
+    label->SetRightText(s.rightText);
+    label->SetLeftSpace(s.leftSpace);
+    label->SetLabelWidth(80);
+    label->SetPrecision(s.precision);
+    return label;
+}
+
+QGroupBox* MakeGroup(QWidget* parent, const char* name, const QRect& geometry,
+                     const QString& title) {
+    auto* group = new QGroupBox(title, parent);
+    group->setObjectName(QLatin1String(name));
+    group->setGeometry(geometry);
+    group->setFocusPolicy(Qt::NoFocus);
+    return group;
+}
+
+TButton* MakeButton(QWidget* parent, const char* name, const QRect& geometry, const QString& text) {
+    auto* button = new TButton(text, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(geometry);
+    return button;
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Bereging av avstand til kvistorelle"));
+    setFixedSize(466, 438);
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
+    setFont(app::WindowFont(11));
+
+    const QString beregn = QStringLiteral("Beregn!");
+    const QString mhz = QStringLiteral("MHz");
+    const QString mm = QStringLiteral("mm");
+    const QString avstand = QStringLiteral("Avstand");
+
+    GroupBox1 = MakeGroup(this, "GroupBox1", {8, 309, 449, 87},
+                          QStringLiteral("Fra trådareal til tråddiameter"));
+    nioKvadrat = MakeField(
+        GroupBox1,
+        {"nioKvadrat", {3, 23, 182, 25}, QStringLiteral("Trådareal"), mm, 80, 1, 0, 1000, 1.5});
+    nlDiam = MakeResult(GroupBox1,
+                        {"nlDiam", {249, 54, 189, 25}, QStringLiteral("Diameter"), mm, 80, 1});
+    Button2 = MakeButton(GroupBox1, "Button2", {83, 54, 83, 25}, beregn);
+
+    GroupBox2 = MakeGroup(
+        this, "GroupBox2", {8, 8, 449, 127},
+        QStringLiteral("Avstand mellom aktivt element og parasittelementet (Multibåndsantenne)"));
+    nioFreq = MakeField(
+        GroupBox2,
+        {"nioFreq", {3, 19, 190, 25}, QStringLiteral("Frekvens"), mhz, 80, 3, 0, 1000, 7.1});
+    nioDia = MakeField(
+        GroupBox2,
+        {"nioDia", {3, 53, 190, 25}, QStringLiteral("Tråddiameter"), mm, 80, 1, 0, 1000, 1.4});
+    Button1 = MakeButton(GroupBox2, "Button1", {83, 94, 83, 25}, beregn);
+    nlAvstand = MakeResult(GroupBox2, {"nlAvstand", {248, 94, 189, 25}, avstand, mm, 80, 1});
+
+    GroupBox3 = MakeGroup(
+        this, "GroupBox3", {8, 141, 449, 162},
+        QStringLiteral(
+            "Avstand mellom aktivt element og parasittelement (øke antennens båndbredde)"));
+    nioZ0 = MakeField(GroupBox3, {"nioZ0",
+                                  {93, 23, 190, 25},
+                                  QStringLiteral("Impedans"),
+                                  QStringLiteral("ohm"),
+                                  80,
+                                  1,
+                                  20,
+                                  120,
+                                  50.0});
+    nioF1 = MakeField(GroupBox3, {"nioF1",
+                                  {12, 57, 271, 25},
+                                  QStringLiteral("Frekvens aktivt element (F1)"),
+                                  mhz,
+                                  160,
+                                  3,
+                                  0,
+                                  1000,
+                                  3.68});
+    nioF2 = MakeField(GroupBox3, {"nioF2",
+                                  {12, 91, 271, 25},
+                                  QStringLiteral("Frekvens ekstra resonator (F2)"),
+                                  mhz,
+                                  160,
+                                  3,
+                                  0,
+                                  1000,
+                                  3.72});
+    Button3 = MakeButton(GroupBox3, "Button3", {83, 129, 83, 25}, beregn);
+    nlAvstand2 = MakeResult(GroupBox3, {"nlAvstand2", {250, 129, 188, 25}, avstand, mm, 80, 1});
+    NumLab1 =
+        MakeResult(GroupBox3, {"NumLab1", {289, 57, 136, 25}, QStringLiteral("F2/F1"), {}, 40, 8});
+
+    // The raised "2" right after the area's unit "mm" makes it read square millimetres. With
+    // Tahoma the unit ends at the field's right edge; a wider substitute font would cut it ("mr"),
+    // so the field grows to hold its unit and the "2" moves along. The label is sized to its text
+    // as a label sizes itself.
+    const int unitEnd = nioKvadrat->BoxRect().right() + 1 + 7 +
+                        QFontMetrics(nioKvadrat->font()).horizontalAdvance(nioKvadrat->RightText());
+    nioKvadrat->resize(std::max(nioKvadrat->width(), unitEnd), nioKvadrat->height());
+    Label1 = new QLabel(QStringLiteral("2"), GroupBox1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setFont(app::WindowFont(8));
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    const QFontMetrics small(Label1->font());
+    Label1->setGeometry(nioKvadrat->geometry().right() + 2, nioKvadrat->y() - 2,
+                        std::max(4, small.horizontalAdvance(Label1->text())),
+                        std::max(10, small.height()));
+
+    Button4 = MakeButton(this, "Button4", {382, 402, 75, 25}, QStringLiteral("Avslutt"));
+
+    // Its text, width and height are set by FormCreate.
+    Label2 = new QLabel(QStringLiteral("Label2"), GroupBox2);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->move(203, 19);
+    Label2->setFont(app::WindowFont(13));
+    Label2->setWordWrap(true);
+    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QPalette red = Label2->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    Label2->setPalette(red);
+
+    for (QLabel* label : {Label1, Label2}) {
+        label->setFocusPolicy(Qt::NoFocus);
+    }
+    // Only the buttons are tab stops; the bottom group comes first.
+    setTabOrder(Button2, Button1);
+    setTabOrder(Button1, Button3);
+    setTabOrder(Button3, Button4);
+
+    // Every handler Qt calls goes through the guard: nothing may be thrown into the event loop.
+    connect(Button1, &QPushButton::clicked, this,
+            [this] { app::RunGuarded([this] { Button1Click(Button1); }); });
+    connect(Button2, &QPushButton::clicked, this,
+            [this] { app::RunGuarded([this] { Button2Click(Button2); }); });
+    connect(Button3, &QPushButton::clicked, this,
+            [this] { app::RunGuarded([this] { Button3Click(Button3); }); });
+    connect(Button4, &QPushButton::clicked, this,
+            [this] { app::RunGuarded([this] { Button4Click(Button4); }); });
+    connect(nioF1, &TNumIO2::OnChange, this,
+            [this](TNumIO2* sender) { app::RunGuarded([this, sender] { nioF1Change(sender); }); });
+    connect(nioF2, &TNumIO2::OnChange, this,
+            [this](TNumIO2* sender) { app::RunGuarded([this, sender] { nioF2Change(sender); }); });
+
+    FormCreate(this);
+}
+
+void TForm1::Button1Click(QObject*) {
+    nlAvstand->SetLabValue(calc::CalcMultibandSpacing(nioFreq->Value(), nioDia->Value()));
+}
+
+void TForm1::Button2Click(QObject*) {
+    nlDiam->SetLabValue(calc::CalcWireDiameter(nioKvadrat->Value()));
+}
+
+void TForm1::FormShow(QObject*) {
+    Button1Click(nullptr);
+    Button2Click(nullptr);
+    Button3Click(nullptr);
+}
+
+void TForm1::nioF1Change(QObject*) {
+    NumLab1->SetLabValue(calc::CalcFrequencyRatio(nioF1->Value(), nioF2->Value()));
+}
+
+void TForm1::nioF2Change(QObject*) {
+    NumLab1->SetLabValue(calc::CalcFrequencyRatio(nioF1->Value(), nioF2->Value()));
+}
+
+void TForm1::Button3Click(QObject*) {
+    NumLab1->SetLabValue(calc::CalcFrequencyRatio(nioF1->Value(), nioF2->Value()));
+    // The bandwidth group has no diameter field of its own: the multiband group's is used.
+    nlAvstand2->SetLabValue(calc::CalcBandwidthSpacing(nioF1->Value(), nioF2->Value(),
+                                                       nioZ0->Value(), nioDia->Value()));
+}
+
+void TForm1::Button4Click(QObject*) {
+    QApplication::quit();
+}
+
+void TForm1::FormCreate(QObject*) {
+    Label2->setText(QStringLiteral(
+        "Husk at avstanden beregnes på grunnlag av frekvensen for parasittelementet, og ikke "
+        "\"det aktive\" elementet som er koblet til fødekabelen!"));
+    Label2->resize(230, 79);
+}
