@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPalette>
 #include <QString>
 #include <QWidget>
 
@@ -51,19 +52,23 @@ public:
     void SetColorWarnBG(const QColor& c);
     QColor ColorWarnText() const { return colorWarnText_; }
     void SetColorWarnText(const QColor& c);
-    QColor ColorOutBG() const { return colorOutBG_; }
+    // Left invalid, the outside follows the palette's button face colour.
+    QColor ColorOutBG() const {
+        return colorOutBG_.isValid() ? colorOutBG_ : palette().color(QPalette::Button);
+    }
     void SetColorOutBG(const QColor& c);
     QColor ColorOutText() const { return colorOutText_; }
     void SetColorOutText(const QColor& c);
 
-    // The text as typed. Setting it (or Value) never fires OnChange.
+    // The text as typed. Setting it (or Value) never fires OnChange; a text outside the
+    // allowed form (NumTextAllowed) is ignored. The caret goes to the end, the selection away.
     QString Text() const { return text_; }
     void SetText(const QString& s);
 
     // The number the text stands for, read anew each time; throws calc::EOverflow for a text
     // beyond the extended range.
     double Value() const;
-    // Writes v into the text with FixPointDecPlaces decimals.
+    // Writes v into the text with FixPointDecPlaces decimals (7.1 with 3 gives "7.100").
     void SetValue(double v);
 
     // True while the value lies outside [RangeLow, RangeHigh] (or cannot be read).
@@ -91,6 +96,12 @@ protected:
     bool event(QEvent* e) override;
 
 private:
+    struct Geometry;
+    Geometry TextGeometry() const;
+    int IndexAt(int x) const;
+    void ApplyKey(QKeyEvent* e);
+    void Blink();
+
     QString leftText_, rightText_;
     int leftSpace_ = 80;
     int textBoxWidth_ = 80;
@@ -102,6 +113,8 @@ private:
     QString text_;
     int caret_ = 0;
     int selStart_ = 0, selLength_ = 0;
+    int anchor_ = 0; // where a mouse selection began
+    bool dragging_ = false;
     bool caretOn_ = false;
     QTimer* blink_ = nullptr;
 };

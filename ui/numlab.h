@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPalette>
 #include <QString>
 #include <QWidget>
 
@@ -34,11 +35,16 @@ public:
     void SetPrecision(int n);
     QString OverflowIndicator() const { return overflowIndicator_; }
     void SetOverflowIndicator(const QString& s);
-    QColor ColorLabBakG() const { return colorLabBakG_; }
+    // Left invalid, the box and the outside follow the palette's button face colour.
+    QColor ColorLabBakG() const {
+        return colorLabBakG_.isValid() ? colorLabBakG_ : palette().color(QPalette::Button);
+    }
     void SetColorLabBakG(const QColor& c);
     QColor ColorLabText() const { return colorLabText_; }
     void SetColorLabText(const QColor& c);
-    QColor ColorOutBakG() const { return colorOutBakG_; }
+    QColor ColorOutBakG() const {
+        return colorOutBakG_.isValid() ? colorOutBakG_ : palette().color(QPalette::Button);
+    }
     void SetColorOutBakG(const QColor& c);
     QColor ColorOutText() const { return colorOutText_; }
     void SetColorOutText(const QColor& c);
@@ -56,8 +62,13 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
+    QRect BoxRect() const;
+    // Recomputes the shown text; signals and redraws at once when it changed or when forced.
+    void Refresh(bool redraw);
+
     QString leftText_, rightText_;
     int leftSpace_ = 80;
     int labelWidth_ = 80;
@@ -66,4 +77,5 @@ private:
     QColor colorLabBakG_, colorLabText_{Qt::black};
     QColor colorOutBakG_, colorOutText_{Qt::black};
     double value_ = 0.0;
+    QString shown_;
 };

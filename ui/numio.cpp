@@ -1,0 +1,439 @@
+#include "numio.h"
+
+#include "numframe.h"
+#include "numtext.h"
+
+#include <QClipboard>
+#include <QFocusEvent>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+
+#include <array>
+#include <cmath>
+
+#ifdef AVSTAND_HAVE_XKB_X11
+#include <QtGui/qguiapplication_platform.h>
+#include <xkbcommon/xkbcommon-x11.h>
+#endif
+
+namespace {
+
+constexpr int kBlinkMs = 500;
+
+#ifdef AVSTAND_HAVE_XKB_X11
+// The X server's keymap, so a key's own characters can be looked up whatever Shift does.
+// Fetched lazily and dropped whenever a field gains the focus, which catches layout changes.
+class ServerKeymap {
+public:
+    static ServerKeymap& Get() {
+        static ServerKeymap k;
+        return k;
+    }
+    void Invalidate() {
+        if (map_)
+            xkb_keymap_unref(map_);
+        map_ = nullptr;
+        tried_ = false;
+    }
+    // The characters of keycode in the layout group of the event state, without and with Shift.
+    bool Chars(quint32 keycode, quint32 nativeState, QChar* level0, QChar* level1) {
+        if (!Load())
+            return false;
+        const xkb_layout_index_t layouts = xkb_keymap_num_layouts_for_key(map_, keycode);
+        if (layouts == 0)
+            return false;
+        // Core X events carry the layout group in bits 13 and 14 of their state.
+        const xkb_layout_index_t group = ((nativeState >> 13) & 3u) % layouts;
+        *level0 = CharAt(keycode, group, 0);
+        *level1 = CharAt(keycode, group, 1);
+        return true;
+    }
+
+private:
+    ServerKeymap() = default;
+    ~ServerKeymap() {
+        Invalidate();
+        if (ctx_)
+            xkb_context_unref(ctx_);
+    }
+    bool Load() {
+        if (map_ || tried_)
+            return map_ != nullptr;
+        tried_ = true;
+        auto* x11 =
+            qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+        xcb_connection_t* conn = x11 ? x11->connection() : nullptr;
+        if (!conn)
+            return false;
+        if (!xkb_x11_setup_xkb_extension(
+                conn, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+                XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr, nullptr))
+            return false;
+        if (!ctx_)
+            ctx_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+        const int32_t device = xkb_x11_get_core_keyboard_device_id(conn);
+        if (!ctx_ || device < 0)
+            return false;
+        map_ = xkb_x11_keymap_new_from_device(ctx_, conn, device, XKB_KEYMAP_COMPILE_NO_FLAGS);
+        return map_ != nullptr;
+    }
+    QChar CharAt(quint32 keycode, xkb_layout_index_t group, xkb_level_index_t level) const {
+        const xkb_keysym_t* syms = nullptr;
+        const int n = xkb_keymap_key_get_syms_by_level(map_, keycode, group, level, &syms);
+        if (n != 1)
+            return QChar();
+        const uint32_t u = xkb_keysym_to_utf32(syms[0]);
+        return u > 0 && u < 0x10000 ? QChar(char16_t(u)) : QChar();
+    }
+
+    xkb_context* ctx_ = nullptr;
+    xkb_keymap* map_ = nullptr;
+    bool tried_ = false;
+};
+#endif
+
+// What the field needs to know of a key event.
+NumKeyInput KeyInput(const QKeyEvent* e) {
+    NumKeyInput in;
+    in.qtKey = e->key();
+    in.mods = e->modifiers();
+#if !defined(Q_OS_WIN) && !defined(Q_OS_DARWIN)
+    // Every Linux platform plugin (xcb, wayland, libinput) reports XKB keycodes here.
+    in.scanCode = e->nativeScanCode();
+#endif
+#ifdef AVSTAND_HAVE_XKB_X11
+    if (in.scanCode != 0 && QGuiApplication::platformName() == QLatin1String("xcb"))
+        ServerKeymap::Get().Chars(in.scanCode, e->nativeModifiers(), &in.level0, &in.level1);
+#endif
+    return in;
+}
+
+} // namespace
+
+// Where the text sits in the box. Positions come from summed character advances rather than a
+// full text layout, so that a text of a million digits costs one linear pass and draws only the
+// characters that show.
+struct TNumIO2::Geometry {
+    QRectF inner;        // inside of the frame
+    double left = 0;     // x of the text's start (may lie far left of the box)
+    double baseline = 0; // y of the baseline
+    double ascent = 0, descent = 0;
+    QFontMetricsF fm;
+    std::array<double, 128> advances{}; // per ASCII character, filled lazily
+
+    explicit Geometry(const QFont& f) : fm(f) { advances.fill(-1); }
+    double Advance(QChar c) {
+        const char16_t u = c.unicode();
+        if (u < advances.size()) {
+            if (advances[u] < 0)
+                advances[u] = fm.horizontalAdvance(c);
+            return advances[u];
+        }
+        return fm.horizontalAdvance(c);
+    }
+};
+
+TNumIO2::TNumIO2(QWidget* parent) : QWidget(parent), blink_(new QTimer(this)) {
+    // Never a tab stop and not focused by the press itself: the release takes the focus.
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    blink_->setInterval(kBlinkMs);
+    connect(blink_, &QTimer::timeout, this, &TNumIO2::Blink);
+}
+
+TNumIO2::~TNumIO2() = default;
+
+void TNumIO2::SetLeftText(const QString& s) {
+    leftText_ = s;
+    update();
+}
+void TNumIO2::SetRightText(const QString& s) {
+    rightText_ = s;
+    update();
+}
+void TNumIO2::SetLeftSpace(int px) {
+    leftSpace_ = px;
+    update();
+}
+void TNumIO2::SetTextBoxWidth(int px) {
+    textBoxWidth_ = qMax(0, px);
+    update();
+}
+void TNumIO2::SetFixPointDecPlaces(int n) {
+    decPlaces_ = qBound(0, n, 30);
+}
+void TNumIO2::SetRangeLow(double v) {
+    rangeLow_ = v;
+    update();
+}
+void TNumIO2::SetRangeHigh(double v) {
+    rangeHigh_ = v;
+    update();
+}
+void TNumIO2::SetColorBoxBG(const QColor& c) {
+    colorBoxBG_ = c;
+    update();
+}
+void TNumIO2::SetColorBoxText(const QColor& c) {
+    colorBoxText_ = c;
+    update();
+}
+void TNumIO2::SetColorWarnBG(const QColor& c) {
+    colorWarnBG_ = c;
+    update();
+}
+void TNumIO2::SetColorWarnText(const QColor& c) {
+    colorWarnText_ = c;
+    update();
+}
+void TNumIO2::SetColorOutBG(const QColor& c) {
+    colorOutBG_ = c;
+    update();
+}
+void TNumIO2::SetColorOutText(const QColor& c) {
+    colorOutText_ = c;
+    update();
+}
+
+void TNumIO2::SetText(const QString& s) {
+    if (!NumTextAllowed(s))
+        return;
+    text_ = s;
+    caret_ = static_cast<int>(text_.size());
+    selStart_ = selLength_ = 0;
+    anchor_ = caret_;
+    update();
+}
+
+double TNumIO2::Value() const {
+    return NumTextValue(text_);
+}
+
+void TNumIO2::SetValue(double v) {
+    SetText(QString::number(v, 'f', decPlaces_));
+}
+
+bool TNumIO2::OutOfRange() const {
+    bool overflow = false;
+    const double v = NumTextValueNoThrow(text_, &overflow);
+    return overflow || v < rangeLow_ || v > rangeHigh_;
+}
+
+QRect TNumIO2::BoxRect() const {
+    return QRect(leftSpace_, 0, textBoxWidth_ + kFrameWidth, height());
+}
+
+TNumIO2::Geometry TNumIO2::TextGeometry() const {
+    Geometry g(font());
+    g.inner = QRectF(FrameInner(BoxRect()));
+    double total = 0;
+    for (QChar c : text_)
+        total += g.Advance(c);
+    g.left = g.inner.left() + (g.inner.width() - total) / 2;
+    g.ascent = g.fm.ascent();
+    g.descent = g.fm.descent();
+    g.baseline =
+        std::round(g.inner.top() + (g.inner.height() - g.ascent - g.descent) / 2 + g.ascent);
+    return g;
+}
+
+int TNumIO2::IndexAt(int x) const {
+    Geometry g = TextGeometry();
+    double pos = g.left;
+    const int n = static_cast<int>(text_.size());
+    for (int i = 0; i < n; ++i) {
+        const double w = g.Advance(text_[i]);
+        if (x < pos + w / 2)
+            return i;
+        pos += w;
+    }
+    return n;
+}
+
+void TNumIO2::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), ColorOutBG());
+
+    const QRect box = BoxRect();
+    p.setPen(colorOutText_);
+    p.drawText(QRect(0, 0, qMax(0, leftSpace_ - 5), height()),
+               Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, leftText_);
+    const int unitX = box.right() + 1 + 7;
+    p.drawText(QRect(unitX, 0, qMax(0, width() - unitX), height()),
+               Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, rightText_);
+
+    // A text beyond the extended range paints as out of range; only readers of Value report
+    // the overflow, so painting never raises.
+    const bool warn = OutOfRange();
+    const QColor bg = warn ? colorWarnBG_ : colorBoxBG_;
+    const QColor fg = warn ? colorWarnText_ : colorBoxText_;
+    DrawSunkenFrame(p, box);
+    const QRect innerRect = FrameInner(box);
+    p.fillRect(innerRect, bg);
+    p.setClipRect(innerRect);
+
+    Geometry g = TextGeometry();
+    // Only the characters that reach into the box are drawn.
+    const int n = static_cast<int>(text_.size());
+    int first = 0;
+    double x = g.left;
+    while (first < n && x + g.Advance(text_[first]) <= g.inner.left())
+        x += g.Advance(text_[first++]);
+    const double firstX = x;
+    int last = first;
+    while (last < n && x < g.inner.right() + 1) {
+        x += g.Advance(text_[last++]);
+    }
+    const QString visible = text_.mid(first, last - first);
+    p.setPen(fg);
+    p.drawText(QPointF(firstX, g.baseline), visible);
+
+    auto xOf = [&](int index) {
+        // Positions outside the visible run only matter as "beyond the box" edges.
+        if (index <= first)
+            return index == first ? firstX : g.inner.left() - 1;
+        if (index >= last)
+            return index == last ? x : g.inner.right() + 1;
+        double pos = firstX;
+        for (int i = first; i < index; ++i)
+            pos += g.Advance(text_[i]);
+        return pos;
+    };
+
+    if (selLength_ > 0) {
+        // The selection shows in inverted colours.
+        const double x0 = xOf(selStart_), x1 = xOf(selStart_ + selLength_);
+        const QRectF selRect(x0, g.baseline - g.ascent, x1 - x0, g.ascent + g.descent);
+        p.fillRect(selRect, fg);
+        p.save();
+        p.setClipRect(selRect.intersected(g.inner));
+        p.setPen(bg);
+        p.drawText(QPointF(firstX, g.baseline), visible);
+        p.restore();
+    }
+
+    if (hasFocus() && caretOn_) {
+        const double cx = std::floor(xOf(caret_));
+        p.fillRect(QRectF(cx, g.baseline - g.ascent, 1, g.ascent + g.descent), Qt::black);
+    }
+}
+
+void TNumIO2::ApplyKey(QKeyEvent* e) {
+    const NumKeyDecision d = NumKeyDecide(KeyInput(e));
+    if (d.action == NumKeyAction::Tab) {
+        focusNextPrevChild(true);
+        return;
+    }
+    if (d.action == NumKeyAction::None)
+        return;
+
+    NumEditState s{text_, caret_, selStart_, selLength_};
+    QString paste, copied;
+    if (d.action == NumKeyAction::Paste)
+        paste = QGuiApplication::clipboard()->text();
+    const NumEditOutcome out = NumEditApply(s, d, decPlaces_, paste, &copied);
+    if (out.copied)
+        QGuiApplication::clipboard()->setText(copied);
+    text_ = s.text;
+    caret_ = s.caret;
+    selStart_ = s.selStart;
+    selLength_ = s.selLength;
+    caretOn_ = true;
+    if (hasFocus())
+        blink_->start(); // a key shows the caret at once and restarts its blink
+    update();
+    // Last: a connected slot may throw, and the window catches it around the whole event.
+    if (out.changed)
+        emit OnChange(this);
+}
+
+void TNumIO2::keyPressEvent(QKeyEvent* e) {
+    e->accept();
+    ApplyKey(e);
+}
+
+bool TNumIO2::event(QEvent* e) {
+    switch (e->type()) {
+    case QEvent::KeyPress: {
+        // Tab and Shift+Tab both go forward; QWidget would take Shift+Tab backwards.
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (NumKeyDecide(KeyInput(k)).action == NumKeyAction::Tab) {
+            k->accept();
+            focusNextPrevChild(true);
+            return true;
+        }
+        break;
+    }
+    case QEvent::ShortcutOverride: {
+        // Clipboard keys belong to the field even if the window has shortcuts on them.
+        auto* k = static_cast<QKeyEvent*>(e);
+        const NumKeyAction a = NumKeyDecide(KeyInput(k)).action;
+        if (a == NumKeyAction::Copy || a == NumKeyAction::Cut || a == NumKeyAction::Paste) {
+            k->accept();
+            return true;
+        }
+        break;
+    }
+    case QEvent::KeyboardLayoutChange:
+#ifdef AVSTAND_HAVE_XKB_X11
+        ServerKeymap::Get().Invalidate();
+#endif
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(e);
+}
+
+void TNumIO2::mousePressEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton)
+        return;
+    caret_ = anchor_ = IndexAt(qRound(e->position().x()));
+    selStart_ = caret_;
+    selLength_ = 0;
+    dragging_ = true;
+    update();
+}
+
+void TNumIO2::mouseMoveEvent(QMouseEvent* e) {
+    if (!dragging_ || !(e->buttons() & Qt::LeftButton))
+        return;
+    caret_ = IndexAt(qRound(e->position().x()));
+    selStart_ = qMin(anchor_, caret_);
+    selLength_ = qAbs(caret_ - anchor_);
+    update();
+}
+
+void TNumIO2::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton)
+        return;
+    dragging_ = false;
+    if (rect().contains(e->position().toPoint()))
+        setFocus(Qt::MouseFocusReason);
+}
+
+void TNumIO2::focusInEvent(QFocusEvent* e) {
+#ifdef AVSTAND_HAVE_XKB_X11
+    ServerKeymap::Get().Invalidate();
+#endif
+    caretOn_ = true;
+    blink_->start();
+    update();
+    QWidget::focusInEvent(e);
+}
+
+void TNumIO2::focusOutEvent(QFocusEvent* e) {
+    blink_->stop();
+    caretOn_ = false;
+    update();
+    QWidget::focusOutEvent(e);
+}
+
+void TNumIO2::Blink() {
+    caretOn_ = !caretOn_;
+    update(BoxRect());
+}

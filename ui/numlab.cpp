@@ -1,0 +1,123 @@
+#include "numlab.h"
+
+#include "numframe.h"
+#include "numtext.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QLocale>
+#include <QPainter>
+
+namespace {
+// Room the value text keeps from the box's edges: a text may be LabelWidth - 6 pixels wide.
+constexpr int kTextMargin = 6;
+} // namespace
+
+TNumLab::TNumLab(QWidget* parent) : QWidget(parent) {
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    shown_ = DisplayText();
+}
+
+void TNumLab::SetLeftText(const QString& s) {
+    leftText_ = s;
+    update();
+}
+void TNumLab::SetRightText(const QString& s) {
+    rightText_ = s;
+    update();
+}
+void TNumLab::SetLeftSpace(int px) {
+    leftSpace_ = px;
+    update();
+}
+void TNumLab::SetLabelWidth(int px) {
+    labelWidth_ = qMax(0, px);
+    Refresh(false);
+}
+void TNumLab::SetPrecision(int n) {
+    precision_ = qBound(0, n, 18);
+    Refresh(false);
+}
+void TNumLab::SetOverflowIndicator(const QString& s) {
+    overflowIndicator_ = s;
+    Refresh(false);
+}
+void TNumLab::SetColorLabBakG(const QColor& c) {
+    colorLabBakG_ = c;
+    update();
+}
+void TNumLab::SetColorLabText(const QColor& c) {
+    colorLabText_ = c;
+    update();
+}
+void TNumLab::SetColorOutBakG(const QColor& c) {
+    colorOutBakG_ = c;
+    update();
+}
+void TNumLab::SetColorOutText(const QColor& c) {
+    colorOutText_ = c;
+    update();
+}
+
+void TNumLab::SetLabValue(double v) {
+    if (v == value_)
+        return;
+    value_ = v;
+    Refresh(true);
+}
+
+QString TNumLab::DisplayText() const {
+    QString text = NumLabText(value_, precision_);
+    // Written with the regional separator, then every comma made a point: in practice the
+    // point, unless a region uses a third kind of separator.
+    const QString sep = QLocale().decimalPoint();
+    if (sep != QLatin1String("."))
+        text.replace(u'.', sep);
+    text.replace(u',', u'.');
+    if (QFontMetrics(font()).horizontalAdvance(text) > labelWidth_ - kTextMargin)
+        return overflowIndicator_;
+    return text;
+}
+
+QRect TNumLab::BoxRect() const {
+    return QRect(leftSpace_, 0, labelWidth_, height());
+}
+
+void TNumLab::Refresh(bool redraw) {
+    const QString now = DisplayText();
+    const bool changed = now != shown_;
+    shown_ = now;
+    if (redraw)
+        repaint();
+    else if (changed)
+        update();
+    if (changed)
+        emit DisplayTextChanged();
+}
+
+void TNumLab::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::LocaleChange)
+        Refresh(false);
+    QWidget::changeEvent(e);
+}
+
+void TNumLab::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), ColorOutBakG());
+
+    const QRect box = BoxRect();
+    p.setPen(colorOutText_);
+    p.drawText(QRect(0, 0, qMax(0, leftSpace_ - 5), height()),
+               Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, leftText_);
+    const int unitX = leftSpace_ + labelWidth_ + 7;
+    p.drawText(QRect(unitX, 0, qMax(0, width() - unitX), height()),
+               Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, rightText_);
+
+    DrawSunkenFrame(p, box);
+    const QRect inner = FrameInner(box);
+    p.fillRect(inner, ColorLabBakG());
+    p.setClipRect(inner);
+    p.setPen(colorLabText_);
+    p.drawText(inner, Qt::AlignCenter | Qt::TextSingleLine, DisplayText());
+}
