@@ -32,8 +32,8 @@ struct FieldSettings {
     QString leftText, rightText;
     int leftSpace;
     int decimals;
-    double rangeLow, rangeHigh;
-    double start;
+    double rangeLow = 0, rangeHigh = 1000;
+    double start = 0;
 };
 
 TNumIO2* MakeField(QWidget* parent, const FieldSettings& s) {
@@ -105,62 +105,18 @@ TForm1::TForm1(QWidget* parent)
     const QString mm = QStringLiteral("mm");
     const QString avstand = QStringLiteral("Avstand");
 
+    // Created in tab order: Qt's focus chain follows creation, so Tab visits Button2, Button1,
+    // Button3, Button4, and Tab inside an entry field goes on to its own group's button.
+    // setTabOrder cannot place the fields (they take no keyboard focus), and chaining only the
+    // buttons would pull them away from their groups' fields.
     GroupBox1 = MakeGroup(this, "GroupBox1", {8, 309, 449, 87},
                           QStringLiteral("Fra trådareal til tråddiameter"));
-    nioKvadrat = MakeField(
-        GroupBox1,
-        {"nioKvadrat", {3, 23, 182, 25}, QStringLiteral("Trådareal"), mm, 80, 1, 0, 1000, 1.5});
+    FieldSettings kvadrat{"nioKvadrat", {3, 23, 182, 25}, QStringLiteral("Trådareal"), mm, 80, 1};
+    kvadrat.start = 1.5;
+    nioKvadrat = MakeField(GroupBox1, kvadrat);
+    Button2 = MakeButton(GroupBox1, "Button2", {83, 54, 83, 25}, beregn);
     nlDiam = MakeResult(GroupBox1,
                         {"nlDiam", {249, 54, 189, 25}, QStringLiteral("Diameter"), mm, 80, 1});
-    Button2 = MakeButton(GroupBox1, "Button2", {83, 54, 83, 25}, beregn);
-
-    GroupBox2 = MakeGroup(
-        this, "GroupBox2", {8, 8, 449, 127},
-        QStringLiteral("Avstand mellom aktivt element og parasittelementet (Multibåndsantenne)"));
-    nioFreq = MakeField(
-        GroupBox2,
-        {"nioFreq", {3, 19, 190, 25}, QStringLiteral("Frekvens"), mhz, 80, 3, 0, 1000, 7.1});
-    nioDia = MakeField(
-        GroupBox2,
-        {"nioDia", {3, 53, 190, 25}, QStringLiteral("Tråddiameter"), mm, 80, 1, 0, 1000, 1.4});
-    Button1 = MakeButton(GroupBox2, "Button1", {83, 94, 83, 25}, beregn);
-    nlAvstand = MakeResult(GroupBox2, {"nlAvstand", {248, 94, 189, 25}, avstand, mm, 80, 1});
-
-    GroupBox3 = MakeGroup(
-        this, "GroupBox3", {8, 141, 449, 162},
-        QStringLiteral(
-            "Avstand mellom aktivt element og parasittelement (øke antennens båndbredde)"));
-    nioZ0 = MakeField(GroupBox3, {"nioZ0",
-                                  {93, 23, 190, 25},
-                                  QStringLiteral("Impedans"),
-                                  QStringLiteral("ohm"),
-                                  80,
-                                  1,
-                                  20,
-                                  120,
-                                  50.0});
-    nioF1 = MakeField(GroupBox3, {"nioF1",
-                                  {12, 57, 271, 25},
-                                  QStringLiteral("Frekvens aktivt element (F1)"),
-                                  mhz,
-                                  160,
-                                  3,
-                                  0,
-                                  1000,
-                                  3.68});
-    nioF2 = MakeField(GroupBox3, {"nioF2",
-                                  {12, 91, 271, 25},
-                                  QStringLiteral("Frekvens ekstra resonator (F2)"),
-                                  mhz,
-                                  160,
-                                  3,
-                                  0,
-                                  1000,
-                                  3.72});
-    Button3 = MakeButton(GroupBox3, "Button3", {83, 129, 83, 25}, beregn);
-    nlAvstand2 = MakeResult(GroupBox3, {"nlAvstand2", {250, 129, 188, 25}, avstand, mm, 80, 1});
-    NumLab1 =
-        MakeResult(GroupBox3, {"NumLab1", {289, 57, 136, 25}, QStringLiteral("F2/F1"), {}, 40, 8});
 
     // The raised "2" right after the area's unit "mm" makes it read square millimetres. With
     // Tahoma the unit ends at the field's right edge; a wider substitute font would cut it ("mr"),
@@ -178,7 +134,17 @@ TForm1::TForm1(QWidget* parent)
                         std::max(4, small.horizontalAdvance(Label1->text())),
                         std::max(10, small.height()));
 
-    Button4 = MakeButton(this, "Button4", {382, 402, 75, 25}, QStringLiteral("Avslutt"));
+    GroupBox2 = MakeGroup(
+        this, "GroupBox2", {8, 8, 449, 127},
+        QStringLiteral("Avstand mellom aktivt element og parasittelementet (Multibåndsantenne)"));
+    FieldSettings freq{"nioFreq", {3, 19, 190, 25}, QStringLiteral("Frekvens"), mhz, 80, 3};
+    freq.start = 7.1;
+    nioFreq = MakeField(GroupBox2, freq);
+    FieldSettings dia{"nioDia", {3, 53, 190, 25}, QStringLiteral("Tråddiameter"), mm, 80, 1};
+    dia.start = 1.4;
+    nioDia = MakeField(GroupBox2, dia);
+    Button1 = MakeButton(GroupBox2, "Button1", {83, 94, 83, 25}, beregn);
+    nlAvstand = MakeResult(GroupBox2, {"nlAvstand", {248, 94, 189, 25}, avstand, mm, 80, 1});
 
     // Its text, width and height are set by FormCreate.
     Label2 = new QLabel(QStringLiteral("Label2"), GroupBox2);
@@ -191,13 +157,34 @@ TForm1::TForm1(QWidget* parent)
     red.setColor(QPalette::WindowText, Qt::red);
     Label2->setPalette(red);
 
+    GroupBox3 = MakeGroup(
+        this, "GroupBox3", {8, 141, 449, 162},
+        QStringLiteral(
+            "Avstand mellom aktivt element og parasittelement (øke antennens båndbredde)"));
+    FieldSettings z0{
+        "nioZ0", {93, 23, 190, 25}, QStringLiteral("Impedans"), QStringLiteral("ohm"), 80, 1};
+    z0.rangeLow = 20;
+    z0.rangeHigh = 120;
+    z0.start = 50.0;
+    nioZ0 = MakeField(GroupBox3, z0);
+    FieldSettings f1{
+        "nioF1", {12, 57, 271, 25}, QStringLiteral("Frekvens aktivt element (F1)"), mhz, 160, 3};
+    f1.start = 3.68;
+    nioF1 = MakeField(GroupBox3, f1);
+    FieldSettings f2{
+        "nioF2", {12, 91, 271, 25}, QStringLiteral("Frekvens ekstra resonator (F2)"), mhz, 160, 3};
+    f2.start = 3.72;
+    nioF2 = MakeField(GroupBox3, f2);
+    Button3 = MakeButton(GroupBox3, "Button3", {83, 129, 83, 25}, beregn);
+    nlAvstand2 = MakeResult(GroupBox3, {"nlAvstand2", {250, 129, 188, 25}, avstand, mm, 80, 1});
+    NumLab1 =
+        MakeResult(GroupBox3, {"NumLab1", {289, 57, 136, 25}, QStringLiteral("F2/F1"), {}, 40, 8});
+
+    Button4 = MakeButton(this, "Button4", {382, 402, 75, 25}, QStringLiteral("Avslutt"));
+
     for (QLabel* label : {Label1, Label2}) {
         label->setFocusPolicy(Qt::NoFocus);
     }
-    // Only the buttons are tab stops; the bottom group comes first.
-    setTabOrder(Button2, Button1);
-    setTabOrder(Button1, Button3);
-    setTabOrder(Button3, Button4);
 
     // Every handler Qt calls goes through the guard: nothing may be thrown into the event loop.
     connect(Button1, &QPushButton::clicked, this,

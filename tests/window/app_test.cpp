@@ -1,0 +1,149 @@
+// The application layer: title and error text rules, the guard, font, icon and version.
+
+#include "app.h"
+#include "calc/math_error.h"
+#include "qstring_print.h"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QIcon>
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+struct TitleCase {
+    const char* path;
+    const char* title;
+};
+
+class TitleRule : public testing::TestWithParam<TitleCase> {};
+
+TEST_P(TitleRule, CutAtFirstDotRestLowerCase) {
+    EXPECT_EQ(app::TitleFromExecutable(QString::fromUtf8(GetParam().path)),
+              QString::fromUtf8(GetParam().title));
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, TitleRule,
+                         testing::Values(TitleCase{"A.B.EXE", "A"},
+                                         TitleCase{"CALC.V2.EXE", "Calc"},
+                                         TitleCase{"/usr/local/bin/avstand", "avstand"},
+                                         // The folder plays no part, dots in it included.
+                                         TitleCase{"/opt/v1.2/AVSTAND.EXE", "Avstand"},
+                                         TitleCase{"aVSTAND", "avstand"},
+                                         TitleCase{"Avstand", "Avstand"}, TitleCase{"x", "x"},
+                                         TitleCase{"ÆØÅ.EXE", "Æøå"},
+                                         // Nothing before the first dot leaves nothing.
+                                         TitleCase{"/tmp/.hidden", ""}));
+
+struct DotCase {
+    const char* message;
+    const char* text;
+};
+
+class DotRule : public testing::TestWithParam<DotCase> {};
+
+TEST_P(DotRule, AppendedAfterCharactersAboveDot) {
+    EXPECT_EQ(app::ErrorBoxText(QString::fromUtf8(GetParam().message)),
+              QString::fromUtf8(GetParam().text));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, DotRule,
+    testing::Values(DotCase{"Floating point division by zero", "Floating point division by zero."},
+                    DotCase{"Invalid floating point operation",
+                            "Invalid floating point operation."},
+                    DotCase{"Floating point overflow", "Floating point overflow."}, DotCase{"", ""},
+                    DotCase{"Done.", "Done."}, DotCase{"(see log)", "(see log)"},
+                    DotCase{"Stop!", "Stop!"},
+                    // "-" (2D) is below "." (2E), "/" (2F) and "0" (30) above it.
+                    DotCase{"a-", "a-"}, DotCase{"a/", "a/."}, DotCase{"error 0", "error 0."},
+                    DotCase{"tråd ø", "tråd ø."}));
+
+// Records what the guard reports instead of showing a box.
+class Guard : public testing::Test {
+protected:
+    void SetUp() override {
+        previous_ = app::SetErrorReporter([this](const QString& caption, const QString& text) {
+            reports_.push_back({caption, text});
+        });
+    }
+    void TearDown() override { app::SetErrorReporter(previous_); }
+
+    struct Report {
+        QString caption, text;
+    };
+    std::vector<Report> reports_;
+
+private:
+    app::ErrorReporter previous_;
+};
+
+TEST_F(Guard, SuccessReportsNothing) {
+    bool ran = false;
+    EXPECT_TRUE(app::RunGuarded([&] { ran = true; }));
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(reports_.empty());
+}
+
+TEST_F(Guard, EachArithmeticFailureIsReportedWithTitleAndDot) {
+    EXPECT_FALSE(app::RunGuarded([] { throw calc::EZeroDivide(); }));
+    EXPECT_FALSE(app::RunGuarded([] { throw calc::EInvalidOp(); }));
+    EXPECT_FALSE(app::RunGuarded([] { throw calc::EOverflow(); }));
+    ASSERT_EQ(reports_.size(), 3u);
+    EXPECT_EQ(reports_[0].text, QStringLiteral("Floating point division by zero."));
+    EXPECT_EQ(reports_[1].text, QStringLiteral("Invalid floating point operation."));
+    EXPECT_EQ(reports_[2].text, QStringLiteral("Floating point overflow."));
+    for (const Report& r : reports_) {
+        EXPECT_EQ(r.caption, app::ApplicationTitle());
+    }
+}
+
+TEST_F(Guard, HandlerIsAbandonedAtTheFailure) {
+    int steps = 0;
+    app::RunGuarded([&] {
+        ++steps;
+        throw calc::EOverflow();
+    });
+    EXPECT_EQ(steps, 1);
+    EXPECT_EQ(reports_.size(), 1u);
+}
+
+TEST_F(Guard, OtherExceptionsDoNotReachTheEventLoop) {
+    EXPECT_FALSE(app::RunGuarded([] { throw std::length_error("too long"); }));
+    ASSERT_EQ(reports_.size(), 1u);
+    EXPECT_EQ(reports_[0].text, QStringLiteral("too long."));
+}
+
+TEST(Application, TitleComesFromTheExecutable) {
+    EXPECT_EQ(app::ApplicationTitle(),
+              app::TitleFromExecutable(QCoreApplication::applicationFilePath()));
+    EXPECT_EQ(app::ApplicationTitle(), QStringLiteral("window_test"));
+}
+
+TEST(Application, Version) {
+    EXPECT_EQ(QCoreApplication::applicationVersion(), QStringLiteral("1.0.0.0"));
+}
+
+TEST(Application, FontIsTahomaElevenPixels) {
+    const QFontInfo info(QApplication::font());
+    // fonts-wine is installed with the project's packages, so Tahoma is always at hand here.
+    EXPECT_EQ(info.family(), QStringLiteral("Tahoma"));
+    EXPECT_EQ(info.pixelSize(), 11);
+    EXPECT_EQ(QFontInfo(app::WindowFont(13)).pixelSize(), 13);
+    EXPECT_EQ(QFontInfo(app::WindowFont(8)).pixelSize(), 8);
+}
+
+TEST(Application, IconIs48x48WithAtMost256Colours) {
+    const QImage image(QStringLiteral(":/avstand.png"));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), QSize(48, 48));
+    EXPECT_EQ(image.format(), QImage::Format_Indexed8);
+    EXPECT_LE(image.colorCount(), 256);
+    EXPECT_FALSE(QApplication::windowIcon().isNull());
+}
+
+} // namespace

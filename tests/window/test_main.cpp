@@ -1,0 +1,19 @@
+// A QApplication lives for the whole run, as in the program; the tests run inside it.
+
+#include "app.h"
+#include "calc/fp_env.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    // Test discovery runs this binary outside CTest's environment too.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    calc::InitFloatingPoint();
+    QApplication application(argc, argv);
+    app::InitApplication(application);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
