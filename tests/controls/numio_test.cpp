@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <random>
 
 namespace {
@@ -312,6 +313,10 @@ struct ColourCase {
     double low, high;
     bool warn;
 };
+
+std::ostream& operator<<(std::ostream& os, const ColourCase& c) {
+    return os << '"' << c.text << "\" in [" << c.low << ", " << c.high << "]";
+}
 
 class NumIOColourTest : public NumIOTest, public ::testing::WithParamInterface<ColourCase> {};
 

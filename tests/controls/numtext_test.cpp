@@ -20,6 +20,10 @@ struct FormCase {
     bool allowed;
 };
 
+std::ostream& operator<<(std::ostream& os, const FormCase& c) {
+    return os << '"' << c.text << "\" " << (c.allowed ? "allowed" : "refused");
+}
+
 class NumTextAllowedTest : public ::testing::TestWithParam<FormCase> {};
 
 TEST_P(NumTextAllowedTest, MatchesTheForm) {
