@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Validates the desktop and AppStream files, installs with cmake --install, builds the .deb,
+# unpacks it into a scratch root and checks that the unpacked program shows its window.
+# Usage: check_package.sh SOURCE_DIR BUILD_DIR
+set -euo pipefail
+src=$1
+build=$2
+scratch=$(mktemp -d)
+xvfb_pid=
+app_pid=
+cleanup() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+app_id=no.avstand.Avstand
+
+echo "-- validating the desktop entry and the metainfo"
+desktop-file-validate "$src/dist/$app_id.desktop"
+appstreamcli validate --no-net "$build/dist/$app_id.metainfo.xml"
+
+echo "-- cmake --install"
+cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
+for f in bin/avstand share/applications/$app_id.desktop share/metainfo/$app_id.metainfo.xml \
+    share/icons/hicolor/48x48/apps/avstand.png; do
+    [ -f "$scratch/prefix/$f" ] || fail "cmake --install did not put $f"
+done
+[ -x "$scratch/prefix/bin/avstand" ] || fail "installed binary is not executable"
+
+echo "-- building the .deb"
+(cd "$build" && cpack -G DEB -B "$scratch/pkg" >/dev/null)
+deb=$(ls "$scratch"/pkg/avstand_*.deb)
+[ "$(dpkg-deb -f "$deb" Version)" = "1.0.0.0" ] || fail "package version"
+dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || fail "Depends lacks the Qt libraries"
+dpkg-deb -f "$deb" Recommends | grep -q 'fonts-wine' || fail "fonts-wine is not recommended"
+
+echo "-- unpacking into a scratch root and starting the program"
+dpkg -x "$deb" "$scratch/root"
+for f in usr/bin/avstand usr/share/applications/$app_id.desktop \
+    usr/share/icons/hicolor/48x48/apps/avstand.png usr/share/metainfo/$app_id.metainfo.xml; do
+    [ -f "$scratch/root/$f" ] || fail "package lacks /$f"
+done
+
+exec {fd}<> <(:)
+Xvfb -displayfd "$fd" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+display=
+for _ in $(seq 100); do
+    if read -r -t 0.1 -u "$fd" display 2>/dev/null && [ -n "$display" ]; then break; fi
+done
+[ -n "$display" ] || fail "Xvfb did not start"
+export DISPLAY=":$display"
+
+"$scratch/root/usr/bin/avstand" &
+app_pid=$!
+timeout 30 xdotool search --sync --onlyvisible --name '^Bereging av avstand til kvistorelle$' \
+    >/dev/null || fail "the installed program showed no window"
+kill -0 "$app_pid" || fail "the installed program died"
+echo "package ok: $(basename "$deb")"
