@@ -1,0 +1,333 @@
+#!/usr/bin/env python3
+"""End-to-end tests of the built program: each case starts its own Xvfb (on a display Xvfb picks
+itself) with the openbox window manager, runs the binary there and drives it with xdotool as a
+person would, looking at screenshots taken with ImageMagick's import.
+
+    e2e.py --binary build/ui/avstand CASE
+
+Every wait is bounded; a case ends with exit code 0 when it passed."""
+
+import argparse
+import os
+import select
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+TITLE = "Bereging av avstand til kvistorelle"
+CLIENT = (466, 438)
+WAIT = 30.0  # seconds for anything to appear; generous for the sanitizer build
+
+
+class Failed(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failed(message)
+
+
+def wait_until(predicate, what, timeout=WAIT):
+    """Polls predicate until it returns something true, which is returned."""
+    deadline = time.monotonic() + timeout
+    while True:
+        result = predicate()
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            raise Failed(f"timed out after {timeout:.0f} s waiting for {what}")
+        time.sleep(0.02)
+
+
+# Positions in the window's client area (96 dpi pixels): centres of the entry fields' boxes and
+# of the buttons, and the result label boxes.
+GROUP2, GROUP3, GROUP1 = (8, 8), (8, 141), (8, 309)
+
+
+def field_box(group, left, top, left_space):
+    """The rectangle (x, y, w, h) of an entry field's framed box: LeftSpace from the field's left,
+    83 pixels wide with its frame, the field's full height."""
+    return (group[0] + left + left_space, group[1] + top, 83, 25)
+
+
+def centre(rect):
+    return (rect[0] + rect[2] // 2, rect[1] + rect[3] // 2)
+
+
+NIO_FREQ = field_box(GROUP2, 3, 19, 80)
+NIO_F1 = field_box(GROUP3, 12, 57, 160)
+NIO_F2 = field_box(GROUP3, 12, 91, 160)
+NUMLAB1 = (GROUP3[0] + 289 + 40, GROUP3[1] + 57, 80, 25)
+BUTTON4 = (382, 402, 75, 25)
+
+
+class Image:
+    def __init__(self, ppm):
+        # Binary PPM: "P6", width, height, maxval, then RGB bytes.
+        parts = ppm.split(maxsplit=4)
+        check(parts[0] == b"P6" and parts[3] == b"255", "screenshot is not an 8-bit PPM")
+        self.width, self.height = int(parts[1]), int(parts[2])
+        self.data = parts[4]
+
+    def pixel(self, x, y):
+        i = 3 * (y * self.width + x)
+        return tuple(self.data[i:i + 3])
+
+    def region(self, rect):
+        x, y, w, h = rect
+        return b"".join(self.data[3 * ((y + r) * self.width + x):3 * ((y + r) * self.width + x + w)]
+                        for r in range(h))
+
+
+class Session:
+    """An X server with a window manager, and the program running in it."""
+
+    def __init__(self, binary, extra_env=None):
+        self.binary = binary
+        self.extra_env = extra_env or {}
+        self.tmp = tempfile.mkdtemp(prefix="avstand-e2e-")
+        self.procs = []
+        self.app = None
+        self.wid = None
+
+    def __enter__(self):
+        try:
+            self._start_x()
+        except BaseException:
+            self.close()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def log(self, name):
+        return open(os.path.join(self.tmp, name), "w")
+
+    def _start_x(self):
+        read_fd, write_fd = os.pipe()
+        xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24", "-nolisten",
+             "tcp"], pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=self.log("xvfb.log"))
+        self.procs.append(xvfb)
+        os.close(write_fd)
+        number = b""
+        deadline = time.monotonic() + WAIT
+        while not number.endswith(b"\n"):
+            ready, _, _ = select.select([read_fd], [], [], max(0.0, deadline - time.monotonic()))
+            check(ready, "Xvfb did not report its display")
+            chunk = os.read(read_fd, 16)
+            check(chunk, "Xvfb ended before reporting its display")
+            number += chunk
+        os.close(read_fd)
+
+        self.env = dict(os.environ)
+        self.env.pop("WAYLAND_DISPLAY", None)
+        self.env.update({"DISPLAY": ":" + number.decode().strip(), "QT_QPA_PLATFORM": "xcb"})
+        self.env.update(self.extra_env)
+
+        self.procs.append(subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
+                                           stdout=subprocess.DEVNULL,
+                                           stderr=self.log("openbox.log")))
+        wait_until(lambda: "window id" in self.tool("xprop", "-root", "_NET_SUPPORTING_WM_CHECK",
+                                                    check_rc=False), "the window manager")
+
+    def tool(self, *args, check_rc=True):
+        result = subprocess.run(args, env=self.env, capture_output=True, timeout=WAIT)
+        if check_rc and result.returncode != 0:
+            raise Failed(f"{' '.join(args)} failed: {result.stderr.decode(errors='replace')}")
+        return result.stdout.decode(errors="replace")
+
+    def find(self, name):
+        """Ids of visible windows whose name is exactly name."""
+        out = self.tool("xdotool", "search", "--onlyvisible", "--name", f"^{name}$",
+                        check_rc=False)
+        return out.split()
+
+    def start(self):
+        self.app = subprocess.Popen([self.binary], env=self.env, stdout=self.log("app.out"),
+                                    stderr=self.log("app.err"))
+        self.procs.append(self.app)
+        self.wid = wait_until(lambda: self.find(TITLE), "the main window")[0]
+        # The first paint has happened once a screenshot shows the start value of F2/F1 drawn,
+        # i.e. the label box is no longer uniform.
+        wait_until(lambda: len(set(self.shot().region(NUMLAB1))) > 3, "the first paint")
+        return self.wid
+
+    def shot(self, wid=None):
+        result = subprocess.run(["import", "-window", wid or self.wid, "-depth", "8", "ppm:-"], env=self.env,
+                                capture_output=True, timeout=WAIT)
+        check(result.returncode == 0, "import failed: " + result.stderr.decode(errors="replace"))
+        return Image(result.stdout)
+
+    def click(self, point, wid=None):
+        self.tool("xdotool", "mousemove", "--sync", "--window", wid or self.wid, str(point[0]),
+                  str(point[1]), "click", "1")
+
+    def key(self, *keys):
+        self.tool("xdotool", "key", "--delay", "20", *keys)
+
+    def type(self, text):
+        self.tool("xdotool", "type", "--delay", "20", text)
+
+    def wait_exit(self):
+        try:
+            return self.app.wait(timeout=WAIT)
+        except subprocess.TimeoutExpired:
+            raise Failed("the program did not end")
+
+    def close(self):
+        for proc in reversed(self.procs):
+            if proc.poll() is None:
+                proc.terminate()
+                try:
+                    proc.wait(timeout=5)
+                except subprocess.TimeoutExpired:
+                    proc.kill()
+                    proc.wait()
+        if self.app is not None and self.app.returncode not in (0, None, -15):
+            sys.stderr.write(open(os.path.join(self.tmp, "app.err")).read())
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+
+def window_info(s, wid):
+    info = {}
+    for line in s.tool("xwininfo", "-id", wid).splitlines():
+        key, _, value = line.strip().partition(":")
+        info[key] = value.strip()
+    return info
+
+
+# --- the cases -------------------------------------------------------------------------------
+
+
+def case_window_appears(s):
+    wid = s.start()
+    check(s.tool("xdotool", "getwindowname", wid).strip() == TITLE, "caption")
+    info = window_info(s, wid)
+    check((int(info["Width"]), int(info["Height"])) == CLIENT,
+          f"client size {info['Width']}x{info['Height']}")
+    # Fixed size and no maximise: the window manager offers neither.
+    actions = s.tool("xprop", "-id", wid, "_NET_WM_ALLOWED_ACTIONS")
+    check("_NET_WM_ACTION_CLOSE" in actions and "_NET_WM_ACTION_MINIMIZE" in actions, actions)
+    check("MAXIMIZE" not in actions and "_NET_WM_ACTION_RESIZE" not in actions, actions)
+    # Centred on the screen, within the frame that was unknown when it was placed.
+    x, y = int(info["Absolute upper-left X"]), int(info["Absolute upper-left Y"])
+    cx, cy = x + CLIENT[0] // 2, y + CLIENT[1] // 2
+    check(abs(cx - 640) <= 30 and abs(cy - 512) <= 30, f"window centre at {cx},{cy}")
+    check("Icon (48 x 48)" in s.tool("xprop", "-id", wid, "_NET_WM_ICON"), "48 x 48 icon")
+    shot = s.shot()
+    check((shot.width, shot.height) == CLIENT, "screenshot size")
+
+
+def case_typing_changes_drawing(s):
+    s.start()
+    before = s.shot()
+    s.click(centre(NIO_F2))
+    s.key("End")
+    s.type("5")
+    after = wait_until(lambda: (lambda img: img if img.region(NUMLAB1) != before.region(NUMLAB1)
+                                else None)(s.shot()), "F2/F1 to be redrawn")
+    check(after.region(NIO_F2) != before.region(NIO_F2), "the typed digit is not drawn in F2")
+    # Only the field and the ratio changed: the spacing waits for "Beregn!".
+    nl_avstand2 = (GROUP3[0] + 250 + 80, GROUP3[1] + 129, 80, 25)
+    check(after.region(nl_avstand2) == before.region(nl_avstand2), "spacing changed on a key")
+
+
+def case_out_of_range_colour(s):
+    s.start()
+    inside = (NIO_FREQ[0] + 5, NIO_FREQ[1] + 12)  # left of the centred text
+    check(s.shot().pixel(*inside) == (255, 255, 255), "box not white at start")
+    s.click(centre(NIO_FREQ))
+    s.key("End", *["BackSpace"] * 5)
+    s.type("2000")
+    wait_until(lambda: s.shot().pixel(*inside) == (240, 255, 136),
+               "the box of 2000 MHz to turn pale yellow")
+
+
+def case_error_box(s):
+    main = s.start()
+    s.click(centre(NIO_F1))
+    s.key("End", *["BackSpace"] * 5)  # "3.680" emptied: F1 reads 0
+    box = wait_until(lambda: s.find("avstand"), "the error box captioned with the title")[0]
+    check(s.tool("xdotool", "getwindowname", box).strip() == "avstand", "box caption")
+    transient = s.tool("xprop", "-id", box, "WM_TRANSIENT_FOR")
+    check(int(transient.split("#")[-1], 16) == int(main), "box not owned by the main window")
+    s.key("Return")
+    wait_until(lambda: not s.find("avstand"), "the box to close")
+
+    # The window goes on: the next key into F1 updates F2/F1 and brings no box.
+    before = s.shot(main)
+    s.type("4")
+    wait_until(lambda: s.shot(main).region(NUMLAB1) != before.region(NUMLAB1),
+               "F2/F1 to follow the key typed after the box")
+    check(not s.find("avstand"), "a second box appeared")
+    check(s.app.poll() is None, "the program ended")
+
+
+def case_avslutt(s):
+    s.start()
+    s.click(centre(BUTTON4))
+    check(s.wait_exit() == 0, f"exit code {s.app.returncode}")
+
+
+def case_close_button(s):
+    wid = s.start()
+    extents = s.tool("xprop", "-id", wid, "_NET_FRAME_EXTENTS").split("=")[-1].split(",")
+    left, right, top, bottom = (int(v) for v in extents)
+    # openbox puts the close button at the right end of the title bar.
+    s.click((CLIENT[0] + right - 11, -(top // 2)))
+    check(s.wait_exit() == 0, f"exit code {s.app.returncode}")
+
+
+def case_alt_f4(s):
+    s.start()
+    s.key("alt+F4")
+    check(s.wait_exit() == 0, f"exit code {s.app.returncode}")
+
+
+def case_scaled(s):
+    # At twice the resolution the window and its fonts are twice as large.
+    wid = s.start()
+    info = window_info(s, wid)
+    check((int(info["Width"]), int(info["Height"])) == (2 * CLIENT[0], 2 * CLIENT[1]),
+          f"scaled client size {info['Width']}x{info['Height']}")
+
+
+CASES = {
+    "window_appears": (case_window_appears, {}),
+    "typing_changes_drawing": (case_typing_changes_drawing, {}),
+    "out_of_range_colour": (case_out_of_range_colour, {}),
+    "error_box": (case_error_box, {}),
+    "avslutt": (case_avslutt, {}),
+    "close_button": (case_close_button, {}),
+    "alt_f4": (case_alt_f4, {}),
+    "scaled": (case_scaled, {"QT_SCALE_FACTOR": "2"}),
+}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--binary", required=True)
+    parser.add_argument("case", choices=sorted(CASES))
+    args = parser.parse_args()
+    for tool in ("Xvfb", "openbox", "xdotool", "xprop", "xwininfo", "import"):
+        if not shutil.which(tool):
+            print(f"e2e: {tool} is missing (scripts/install-deps.sh installs it)", file=sys.stderr)
+            return 1
+    run, env = CASES[args.case]
+    try:
+        with Session(os.path.abspath(args.binary), env) as session:
+            run(session)
+    except Failed as e:
+        print(f"e2e {args.case}: FAILED: {e}", file=sys.stderr)
+        return 1
+    print(f"e2e {args.case}: passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
