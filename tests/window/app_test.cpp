@@ -20,6 +20,11 @@ struct TitleCase {
     const char* title;
 };
 
+// Readable case names in test listings (CTest takes them over).
+void PrintTo(const TitleCase& c, std::ostream* os) {
+    *os << '"' << c.path << '"';
+}
+
 class TitleRule : public testing::TestWithParam<TitleCase> {};
 
 TEST_P(TitleRule, CutAtFirstDotRestLowerCase) {
@@ -43,6 +48,10 @@ struct DotCase {
     const char* message;
     const char* text;
 };
+
+void PrintTo(const DotCase& c, std::ostream* os) {
+    *os << '"' << c.message << '"';
+}
 
 class DotRule : public testing::TestWithParam<DotCase> {};
 

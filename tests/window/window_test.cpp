@@ -174,6 +174,10 @@ struct ButtonCase {
     std::function<Values()> expected;
 };
 
+void PrintTo(const ButtonCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class Button : public Window, public testing::WithParamInterface<ButtonCase> {};
 
 TEST_P(Button, ComputesItsGroupFromTheFields) {
@@ -247,11 +251,20 @@ INSTANTIATE_TEST_SUITE_P(
                                }}),
     [](const testing::TestParamInfo<ButtonCase>& info) { return std::string(info.param.name); });
 
-class Typing : public Window, public testing::WithParamInterface<TNumIO2 * TForm1::*> {};
+struct TypingCase {
+    const char* name;
+    TNumIO2* TForm1::*field;
+};
+
+void PrintTo(const TypingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Typing : public Window, public testing::WithParamInterface<TypingCase> {};
 
 TEST_P(Typing, RatioFollowsEveryAcceptedKeyAndSpacingWaitsForBeregn) {
     Show();
-    TNumIO2* field = f().*GetParam();
+    TNumIO2* field = f().*GetParam().field;
     ClickInto(field);
     Key(field, Qt::Key_End);
     // Accepted and refused keys mixed; after each the ratio must match the fields.
@@ -276,9 +289,11 @@ TEST_P(Typing, RatioFollowsEveryAcceptedKeyAndSpacingWaitsForBeregn) {
               CalcBandwidthSpacing(f().nioF1->Value(), f().nioF2->Value(), 50.0, 1.4));
 }
 
-INSTANTIATE_TEST_SUITE_P(Fields, Typing, testing::Values(&TForm1::nioF1, &TForm1::nioF2),
-                         [](const testing::TestParamInfo<TNumIO2 * TForm1::*>& info) {
-                             return info.param == &TForm1::nioF1 ? "F1" : "F2";
+INSTANTIATE_TEST_SUITE_P(Fields, Typing,
+                         testing::Values(TypingCase{"F1", &TForm1::nioF1},
+                                         TypingCase{"F2", &TForm1::nioF2}),
+                         [](const testing::TestParamInfo<TypingCase>& info) {
+                             return std::string(info.param.name);
                          });
 
 struct FailureCase {
@@ -287,6 +302,10 @@ struct FailureCase {
     const char* text;
     Shown after; // nlAvstand, nlDiam, NumLab1, nlAvstand2
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Failure : public Window, public testing::WithParamInterface<FailureCase> {};
 
@@ -355,6 +374,10 @@ struct ShowFailureCase {
     const char* text;
     Shown after;
 };
+
+void PrintTo(const ShowFailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ShowFailure : public Window, public testing::WithParamInterface<ShowFailureCase> {};
 
