@@ -1,5 +1,6 @@
 #include "app.h"
 
+#include "accessible.h"
 #include "calc/math_error.h"
 #include "u_frmMain.h"
 
@@ -134,6 +135,7 @@ void InitApplication(QApplication& application) {
     InitResources();
     SetApplicationTitle(TitleFromExecutable(QCoreApplication::applicationFilePath()));
     QCoreApplication::setApplicationVersion(QStringLiteral(AVSTAND_VERSION));
+    InstallNumAccessibility();
     QApplication::setFont(WindowFont(11));
     application.setWindowIcon(QIcon(QStringLiteral(":/avstand.png")));
 }

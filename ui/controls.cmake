@@ -3,6 +3,7 @@ add_library(numctl STATIC
     ${CMAKE_CURRENT_LIST_DIR}/numio.cpp
     ${CMAKE_CURRENT_LIST_DIR}/numlab.cpp
     ${CMAKE_CURRENT_LIST_DIR}/numframe.h
+    ${CMAKE_CURRENT_LIST_DIR}/accessible.cpp
 )
 target_include_directories(numctl PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/ui)
 target_link_libraries(numctl PUBLIC calc Qt6::Widgets)

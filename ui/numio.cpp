@@ -1,8 +1,10 @@
 #include "numio.h"
 
+#include "accessible.h"
 #include "numframe.h"
 #include "numtext.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QFocusEvent>
 #include <QFontMetricsF>
@@ -202,11 +204,36 @@ void TNumIO2::SetColorOutText(const QColor& c) {
 void TNumIO2::SetText(const QString& s) {
     if (!NumTextAllowed(s))
         return;
+    const EditSnapshot before = Snapshot();
     text_ = s;
     caret_ = static_cast<int>(text_.size());
     selStart_ = selLength_ = 0;
     anchor_ = caret_;
     update();
+    Announce(before);
+}
+
+TNumIO2::EditSnapshot TNumIO2::Snapshot() const {
+    return {text_, caret_, selStart_, selLength_};
+}
+
+// Tells assistive technology what a key, a click, a drag or a new text changed.
+void TNumIO2::Announce(const EditSnapshot& before) {
+    if (!QAccessible::isActive())
+        return;
+    if (text_ != before.text) {
+        QAccessibleTextUpdateEvent ev(this, 0, before.text, text_);
+        ev.setCursorPosition(caret_);
+        QAccessible::updateAccessibility(&ev);
+    } else if (caret_ != before.caret) {
+        QAccessibleTextCursorEvent ev(this, caret_);
+        QAccessible::updateAccessibility(&ev);
+    }
+    if (selStart_ != before.selStart || selLength_ != before.selLength) {
+        QAccessibleTextSelectionEvent ev(this, selStart_, selStart_ + selLength_);
+        ev.setCursorPosition(caret_);
+        QAccessible::updateAccessibility(&ev);
+    }
 }
 
 double TNumIO2::Value() const {
@@ -331,6 +358,7 @@ void TNumIO2::ApplyKey(QKeyEvent* e) {
     if (d.action == NumKeyAction::None)
         return;
 
+    const EditSnapshot before = Snapshot();
     NumEditState s{text_, caret_, selStart_, selLength_};
     QString paste, copied;
     if (d.action == NumKeyAction::Paste)
@@ -346,6 +374,7 @@ void TNumIO2::ApplyKey(QKeyEvent* e) {
     if (hasFocus())
         blink_->start(); // a key shows the caret at once and restarts its blink
     update();
+    Announce(before);
     // Last: a connected slot may throw, and the window catches it around the whole event.
     if (out.changed)
         emit OnChange(this);
@@ -392,20 +421,24 @@ bool TNumIO2::event(QEvent* e) {
 void TNumIO2::mousePressEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton)
         return;
+    const EditSnapshot before = Snapshot();
     caret_ = anchor_ = IndexAt(qRound(e->position().x()));
     selStart_ = caret_;
     selLength_ = 0;
     dragging_ = true;
     update();
+    Announce(before);
 }
 
 void TNumIO2::mouseMoveEvent(QMouseEvent* e) {
     if (!dragging_ || !(e->buttons() & Qt::LeftButton))
         return;
+    const EditSnapshot before = Snapshot();
     caret_ = IndexAt(qRound(e->position().x()));
     selStart_ = qMin(anchor_, caret_);
     selLength_ = qAbs(caret_ - anchor_);
     update();
+    Announce(before);
 }
 
 void TNumIO2::mouseReleaseEvent(QMouseEvent* e) {

@@ -100,6 +100,13 @@ private:
     Geometry TextGeometry() const;
     int IndexAt(int x) const;
     void ApplyKey(QKeyEvent* e);
+    // Text, caret and selection before an edit, to tell assistive technology what changed.
+    struct EditSnapshot {
+        QString text;
+        int caret, selStart, selLength;
+    };
+    EditSnapshot Snapshot() const;
+    void Announce(const EditSnapshot& before);
     void Blink();
 
     QString leftText_, rightText_;

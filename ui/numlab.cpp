@@ -1,8 +1,10 @@
 #include "numlab.h"
 
+#include "accessible.h"
 #include "numframe.h"
 #include "numtext.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QLocale>
@@ -87,13 +89,20 @@ QRect TNumLab::BoxRect() const {
 void TNumLab::Refresh(bool redraw) {
     const QString now = DisplayText();
     const bool changed = now != shown_;
+    const QString before = shown_;
     shown_ = now;
     if (redraw)
         repaint();
     else if (changed)
         update();
-    if (changed)
-        emit DisplayTextChanged();
+    if (!changed)
+        return;
+    if (QAccessible::isActive()) {
+        QAccessibleTextUpdateEvent ev(this, 0, NumLabSpokenText(before, rightText_),
+                                      NumLabSpokenText(now, rightText_));
+        QAccessible::updateAccessibility(&ev);
+    }
+    emit DisplayTextChanged();
 }
 
 void TNumLab::changeEvent(QEvent* e) {

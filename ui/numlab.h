@@ -53,6 +53,9 @@ public:
     // An equal value changes nothing; any other is stored and the label redrawn at once.
     void SetLabValue(double v);
 
+    // The rectangle of the framed value box within the widget.
+    QRect BoxRect() const;
+
     // What the box shows: the value's text, or OverflowIndicator when it does not fit.
     QString DisplayText() const;
 
@@ -65,7 +68,6 @@ protected:
     void changeEvent(QEvent* e) override;
 
 private:
-    QRect BoxRect() const;
     // Recomputes the shown text; signals and redraws at once when it changed or when forced.
     void Refresh(bool redraw);
 

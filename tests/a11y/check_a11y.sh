@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Starts the program in a private X server with its own session bus and AT-SPI registry, then
+# reads it as a screen reader would (read_tree.py).
+# Usage: check_a11y.sh PROGRAM
+set -euo pipefail
+program=$1
+here=$(cd "$(dirname "$0")" && pwd)
+
+xvfb_pid=
+cleanup() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true; }
+trap cleanup EXIT
+
+exec {fd}<> <(:)
+Xvfb -displayfd "$fd" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+display=
+for _ in $(seq 100); do
+    if read -r -t 0.1 -u "$fd" display 2>/dev/null && [ -n "$display" ]; then break; fi
+done
+[ -n "$display" ] || { echo "FAIL: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$display"
+export XDG_RUNTIME_DIR=$(mktemp -d)
+trap 'cleanup; rm -rf "$XDG_RUNTIME_DIR"' EXIT
+
+# Debian's own Python carries pyatspi; a python3 earlier on PATH may not.
+dbus-run-session -- bash -c '
+    /usr/libexec/at-spi-bus-launcher --launch-immediately &
+    launcher=$!
+    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$1" &
+    app=$!
+    rc=0
+    /usr/bin/python3 "$2" avstand || rc=$?
+    kill "$app" "$launcher" 2>/dev/null
+    wait "$app" 2>/dev/null
+    exit $rc
+' check_a11y "$program" "$here/read_tree.py" 2> >(grep -v -e 'Failed to set fd limit' >&2)

@@ -1,0 +1,132 @@
+"""Reads the running program through the AT-SPI accessibility tree, as a screen reader would.
+
+Run by check_a11y.sh inside a private X server and session bus. Exits non-zero on a failure.
+"""
+import subprocess
+import sys
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+APP_TIMEOUT = 30.0
+
+
+def fail(msg):
+    print("FAIL:", msg, file=sys.stderr)
+    sys.exit(1)
+
+
+def find_app(name):
+    deadline = time.monotonic() + APP_TIMEOUT
+    while time.monotonic() < deadline:
+        desktop = pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            if app is not None and app.name == name:
+                return app
+        time.sleep(0.2)
+    fail(f"no application {name!r} on the accessibility bus")
+
+
+def walk(node):
+    yield node
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is not None:
+            yield from walk(child)
+
+
+def text_of(node):
+    t = node.queryText()
+    return t.getText(0, t.characterCount)
+
+
+def by_name(app, name, role):
+    found = [n for n in walk(app) if n.name == name and n.getRoleName() == role]
+    if not found:
+        fail(f"no {role} named {name!r}")
+    return found
+
+
+def pump(seconds):
+    """Lets AT-SPI deliver pending events."""
+    ctx = GLib.MainContext.default()
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        while ctx.iteration(False):
+            pass
+        time.sleep(0.02)
+
+
+def wait_for(predicate, what, seconds=10.0):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        pump(0.1)
+        if predicate():
+            return
+    fail(f"timed out waiting for {what}")
+
+
+def main():
+    app = find_app(sys.argv[1])
+
+    fields = {
+        "Frekvens MHz": "7.100",
+        "Tråddiameter mm": "1.4",
+        "Impedans ohm": "50.0",
+        "Frekvens aktivt element (F1) MHz": "3.680",
+        "Frekvens ekstra resonator (F2) MHz": "3.720",
+        "Trådareal mm": "1.5",
+    }
+    for name, text in fields.items():
+        (field,) = by_name(app, name, "text")
+        state = field.getState()
+        if not state.contains(pyatspi.STATE_EDITABLE):
+            fail(f"{name!r} is not editable")
+        if text_of(field) != text:
+            fail(f"{name!r} reads {text_of(field)!r}, expected {text!r}")
+
+    labels = {
+        "Avstand": ["76.1 mm", "178.8 mm"],
+        "F2/F1": ["1.01086957"],
+        "Diameter": ["1.4 mm"],
+    }
+    for name, texts in labels.items():
+        got = [text_of(n) for n in by_name(app, name, "label")]
+        if got != texts:
+            fail(f"label {name!r} reads {got}, expected {texts}")
+        for n in by_name(app, name, "label"):
+            if n.getState().contains(pyatspi.STATE_EDITABLE):
+                fail(f"label {name!r} claims to be editable")
+
+    (f2,) = by_name(app, "Frekvens ekstra resonator (F2) MHz", "text")
+    (ratio,) = by_name(app, "F2/F1", "label")
+
+    events = []
+    pyatspi.Registry.registerEventListener(
+        lambda e: events.append((e.type, e.source.name if e.source else None)),
+        "object:text-changed", "object:text-caret-moved")
+
+    # Click into F2 where the accessibility tree says its text is, go to the end and type.
+    ext = f2.queryText().getCharacterExtents(0, pyatspi.DESKTOP_COORDS)
+    x, y = ext[0] + 1, ext[1] + ext[3] // 2
+    subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=True)
+    subprocess.run(["xdotool", "key", "End", "9"], check=True)
+
+    wait_for(lambda: text_of(f2) == "3.7209", "F2 to read 3.7209")
+    wait_for(lambda: text_of(ratio) == "1.01111413", "F2/F1 to follow the new F2")
+    wait_for(lambda: any(t.startswith("object:text-changed") and s == f2.name for t, s in events),
+             "a text-changed event from F2")
+    wait_for(lambda: any(t == "object:text-caret-moved" and s == f2.name for t, s in events),
+             "a caret-moved event from F2")
+    wait_for(lambda: any(t.startswith("object:text-changed") and s == ratio.name for t, s in events),
+             "a text-changed event from F2/F1")
+    if f2.queryText().caretOffset != 6:
+        fail(f"caret of F2 at {f2.queryText().caretOffset}, expected 6")
+
+    print("accessibility ok:", len(events), "events seen")
+
+
+if __name__ == "__main__":
+    main()
