@@ -110,7 +110,7 @@ class Session:
     def _start_x(self):
         read_fd, write_fd = os.pipe()
         xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24", "-nolisten",
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24", "-noreset", "-nolisten",
              "tcp"], pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=self.log("xvfb.log"))
         self.procs.append(xvfb)
         os.close(write_fd)
