@@ -4,7 +4,7 @@ very long digit strings among them), sent with xdotool as a careless person woul
 must stay alive and keep answering, every error box must close, and its memory must not run
 away. Prints the figures at the end.
 
-    soak.py --binary build/ui/avstand [--keys N] [--seed S]
+    soak.py --binary build/ui/avstand [--keys N] [--seed S] [--no-memory-bound]
 """
 
 import argparse
@@ -131,6 +131,8 @@ def main():
     parser.add_argument("--binary", required=True)
     parser.add_argument("--keys", type=int, default=3000, help="key presses to send")
     parser.add_argument("--seed", type=int, default=20261214)
+    parser.add_argument("--no-memory-bound", action="store_true",
+                        help="report memory but do not bound it (sanitizer builds)")
     args = parser.parse_args()
     try:
         with Session(os.path.abspath(args.binary)) as s:
@@ -156,7 +158,7 @@ def main():
                   f"{soak.pastes} pastes (longest {soak.longest_paste} characters), "
                   f"{soak.boxes} error boxes closed; memory {start_rss} KiB after warm-up, "
                   f"{end_rss} KiB at the end, peak {peak_rss} KiB")
-            check(peak_rss - start_rss <= MEMORY_HEADROOM_KIB,
+            check(args.no_memory_bound or peak_rss - start_rss <= MEMORY_HEADROOM_KIB,
                   f"memory grew by {peak_rss - start_rss} KiB")
             # And it still ends as it should.
             s.key("alt+F4")
