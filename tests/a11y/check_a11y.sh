@@ -6,21 +6,30 @@ set -euo pipefail
 program=$1
 here=$(cd "$(dirname "$0")" && pwd)
 
+scratch=$(mktemp -d)
 xvfb_pid=
-cleanup() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true; }
+cleanup() {
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$scratch"
+}
 trap cleanup EXIT
 
-exec {fd}<> <(:)
-Xvfb -displayfd "$fd" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display itself and writes its number, with a newline, to fd 3.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -noreset -nolisten tcp 3>"$scratch/display" \
+    >/dev/null 2>&1 &
 xvfb_pid=$!
 display=
-for _ in $(seq 100); do
-    if read -r -t 0.1 -u "$fd" display 2>/dev/null && [ -n "$display" ]; then break; fi
+for _ in $(seq 300); do
+    if [ "$(wc -l <"$scratch/display" 2>/dev/null || echo 0)" -ge 1 ]; then
+        display=$(head -n1 "$scratch/display")
+        break
+    fi
+    sleep 0.1
 done
 [ -n "$display" ] || { echo "FAIL: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$display"
-export XDG_RUNTIME_DIR=$(mktemp -d)
-trap 'cleanup; rm -rf "$XDG_RUNTIME_DIR"' EXIT
+export XDG_RUNTIME_DIR=$scratch/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 # Debian's own Python carries pyatspi; a python3 earlier on PATH may not.
 dbus-run-session -- bash -c '

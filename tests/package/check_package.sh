@@ -47,12 +47,17 @@ for f in usr/bin/avstand usr/share/applications/$app_id.desktop \
     [ -f "$scratch/root/$f" ] || fail "package lacks /$f"
 done
 
-exec {fd}<> <(:)
-Xvfb -displayfd "$fd" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display itself and writes its number, with a newline, to fd 3.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -noreset -nolisten tcp 3>"$scratch/display" \
+    >/dev/null 2>&1 &
 xvfb_pid=$!
 display=
-for _ in $(seq 100); do
-    if read -r -t 0.1 -u "$fd" display 2>/dev/null && [ -n "$display" ]; then break; fi
+for _ in $(seq 300); do
+    if [ "$(wc -l <"$scratch/display" 2>/dev/null || echo 0)" -ge 1 ]; then
+        display=$(head -n1 "$scratch/display")
+        break
+    fi
+    sleep 0.1
 done
 [ -n "$display" ] || fail "Xvfb did not start"
 export DISPLAY=":$display"

@@ -13,6 +13,7 @@ import random
 import subprocess
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 import e2e  # noqa: E402  (the X session, window geometry and helpers of the end-to-end tests)
@@ -67,15 +68,24 @@ class Soak:
 
     def answers(self):
         """The program still handles input and paints: holding the mouse down on a button draws
-        it pressed. The button is left without a click."""
-        before = self.s.shot().region(BUTTON2_RECT)
-        self.s.tool("xdotool", "mousemove", "--window", self.s.wid, str(BUTTONS[1][0]),
-                    str(BUTTONS[1][1]), "mousedown", "1")
-        try:
-            wait_until(lambda: self.s.shot().region(BUTTON2_RECT) != before,
-                       "the pressed button to be drawn")
-        finally:
-            self.s.tool("xdotool", "mousemove", "--window", self.s.wid, "2", "2", "mouseup", "1")
+        it pressed. The button is left without a click. A box that a queued key brings up late
+        blocks the window, so it is closed and the probe tried again, within the usual wait."""
+        deadline = time.monotonic() + e2e.WAIT
+        while True:
+            self.close_boxes()
+            before = self.s.shot().region(BUTTON2_RECT)
+            self.s.tool("xdotool", "mousemove", "--window", self.s.wid, str(BUTTONS[1][0]),
+                        str(BUTTONS[1][1]), "mousedown", "1")
+            try:
+                wait_until(lambda: self.s.shot().region(BUTTON2_RECT) != before,
+                           "the pressed button to be drawn", timeout=3)
+                return
+            except Failed:
+                if time.monotonic() > deadline:
+                    raise
+            finally:
+                self.s.tool("xdotool", "mousemove", "--window", self.s.wid, "2", "2", "mouseup",
+                            "1")
 
     def paste_digits(self):
         n = self.rng.choice([10, 400, 5000, 50000, 1000000])
