@@ -6,6 +6,7 @@
 # AVSTAND_BUILD_DIR chooses the build directory (default build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/xvfb.sh
 
 out=${1:-docs/window.png}
 build=${AVSTAND_BUILD_DIR:-build}
@@ -39,11 +40,8 @@ wait_for() {
     return 1
 }
 
-# Xvfb picks a free display itself and writes its number to fd 3.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -noreset -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-pids+=($!)
-wait_for test -s "$tmp/display"
-export DISPLAY=:$(head -n1 "$tmp/display")
+start_xvfb "$tmp"
+pids+=("$XVFB_PID")
 
 openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
 pids+=($!)

@@ -5,6 +5,7 @@
 set -euo pipefail
 program=$1
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../../scripts/xvfb.sh"
 
 scratch=$(mktemp -d)
 xvfb_pid=
@@ -14,20 +15,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Xvfb picks a free display itself and writes its number, with a newline, to fd 3.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -noreset -nolisten tcp 3>"$scratch/display" \
-    >/dev/null 2>&1 &
-xvfb_pid=$!
-display=
-for _ in $(seq 300); do
-    if [ "$(wc -l <"$scratch/display" 2>/dev/null || echo 0)" -ge 1 ]; then
-        display=$(head -n1 "$scratch/display")
-        break
-    fi
-    sleep 0.1
-done
-[ -n "$display" ] || { echo "FAIL: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$display"
+start_xvfb "$scratch" 1024x768x24 || exit 1
+xvfb_pid=$XVFB_PID
 export XDG_RUNTIME_DIR=$scratch/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 

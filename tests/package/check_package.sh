@@ -3,6 +3,7 @@
 # unpacks it into a scratch root and checks that the unpacked program shows its window.
 # Usage: check_package.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
+source "$(dirname "$0")/../../scripts/xvfb.sh"
 src=$1
 build=$2
 scratch=$(mktemp -d)
@@ -47,20 +48,8 @@ for f in usr/bin/avstand usr/share/applications/$app_id.desktop \
     [ -f "$scratch/root/$f" ] || fail "package lacks /$f"
 done
 
-# Xvfb picks a free display itself and writes its number, with a newline, to fd 3.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -noreset -nolisten tcp 3>"$scratch/display" \
-    >/dev/null 2>&1 &
-xvfb_pid=$!
-display=
-for _ in $(seq 300); do
-    if [ "$(wc -l <"$scratch/display" 2>/dev/null || echo 0)" -ge 1 ]; then
-        display=$(head -n1 "$scratch/display")
-        break
-    fi
-    sleep 0.1
-done
-[ -n "$display" ] || fail "Xvfb did not start"
-export DISPLAY=":$display"
+start_xvfb "$scratch" || fail "no X server"
+xvfb_pid=$XVFB_PID
 
 "$scratch/root/usr/bin/avstand" &
 app_pid=$!
