@@ -38,71 +38,26 @@ double PlainWire(double A) {
     return static_cast<double>(std::sqrt(A / 3.141592653589793238462643383279502884L) * 2.0L);
 }
 
-// Arguments go through DoNotOptimize so neither variant is folded at compile time.
-template <class F> void Run(benchmark::State& state, F f) {
-    for (auto _ : state)
-        benchmark::DoNotOptimize(f());
-}
-
 double f = 7.1, d = 1.4, Z0 = 50, F1 = 3.68, F2 = 3.72, A = 1.5;
 
-void Multiband_Checked(benchmark::State& s) {
-    Run(s, [] {
-        benchmark::DoNotOptimize(f);
-        return calc::CalcMultibandSpacing(f, d);
-    });
-}
-void Multiband_Plain(benchmark::State& s) {
-    Run(s, [] {
-        benchmark::DoNotOptimize(f);
-        return PlainMultiband(f, d);
-    });
-}
-void Bandwidth_Checked(benchmark::State& s) {
-    Run(s, [] {
-        benchmark::DoNotOptimize(F2);
-        return calc::CalcBandwidthSpacing(F1, F2, Z0, d);
-    });
-}
-void Bandwidth_Plain(benchmark::State& s) {
-    Run(s, [] {
-        benchmark::DoNotOptimize(F2);
-        return PlainBandwidth(F1, F2, Z0, d);
-    });
-}
-void Ratio_Checked(benchmark::State& s) {
-    Run(s, [] {
-        benchmark::DoNotOptimize(F2);
-        return calc::CalcFrequencyRatio(F1, F2);
-    });
-}
-void Ratio_Plain(benchmark::State& s) {
-    Run(s, [] {
-        benchmark::DoNotOptimize(F2);
-        return PlainRatio(F1, F2);
-    });
-}
-void Wire_Checked(benchmark::State& s) {
-    Run(s, [] {
-        benchmark::DoNotOptimize(A);
-        return calc::CalcWireDiameter(A);
-    });
-}
-void Wire_Plain(benchmark::State& s) {
-    Run(s, [] {
-        benchmark::DoNotOptimize(A);
-        return PlainWire(A);
-    });
+// A benchmark body calling fn. The arguments go through DoNotOptimize so neither variant is
+// folded at compile time.
+template <class F> auto Loop(F fn) {
+    return [fn](benchmark::State& state) {
+        for (auto _ : state) {
+            benchmark::DoNotOptimize(f);
+            benchmark::DoNotOptimize(F2);
+            benchmark::DoNotOptimize(A);
+            benchmark::DoNotOptimize(fn());
+        }
+    };
 }
 
-BENCHMARK(Multiband_Checked);
-BENCHMARK(Multiband_Plain);
-BENCHMARK(Bandwidth_Checked);
-BENCHMARK(Bandwidth_Plain);
-BENCHMARK(Ratio_Checked);
-BENCHMARK(Ratio_Plain);
-BENCHMARK(Wire_Checked);
-BENCHMARK(Wire_Plain);
+// Registers "<name>_Checked" and "<name>_Plain".
+template <class Checked, class Plain> void Pair(const std::string& name, Checked c, Plain p) {
+    benchmark::RegisterBenchmark((name + "_Checked").c_str(), Loop(c));
+    benchmark::RegisterBenchmark((name + "_Plain").c_str(), Loop(p));
+}
 
 // Keeps each run's time so the ratios can be printed after the table.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -118,6 +73,17 @@ public:
 } // namespace
 
 int main(int argc, char** argv) {
+    Pair(
+        "Multiband", [] { return calc::CalcMultibandSpacing(f, d); },
+        [] { return PlainMultiband(f, d); });
+    Pair(
+        "Bandwidth", [] { return calc::CalcBandwidthSpacing(F1, F2, Z0, d); },
+        [] { return PlainBandwidth(F1, F2, Z0, d); });
+    Pair(
+        "Ratio", [] { return calc::CalcFrequencyRatio(F1, F2); },
+        [] { return PlainRatio(F1, F2); });
+    Pair(
+        "Wire", [] { return calc::CalcWireDiameter(A); }, [] { return PlainWire(A); });
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
