@@ -18,7 +18,7 @@ constexpr int kTextMargin = 6;
 TNumLab::TNumLab(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    shown_ = DisplayText();
+    shown_ = ComposeText();
 }
 
 void TNumLab::SetLeftText(const QString& s) {
@@ -69,7 +69,7 @@ void TNumLab::SetLabValue(double v) {
     Refresh(true);
 }
 
-QString TNumLab::DisplayText() const {
+QString TNumLab::ComposeText() const {
     QString text = NumLabText(value_, precision_);
     // Written with the regional separator, then every comma made a point: in practice the
     // point, unless a region uses a third kind of separator.
@@ -87,7 +87,7 @@ QRect TNumLab::BoxRect() const {
 }
 
 void TNumLab::Refresh(bool redraw) {
-    const QString now = DisplayText();
+    const QString now = ComposeText();
     const bool changed = now != shown_;
     const QString before = shown_;
     shown_ = now;
@@ -128,5 +128,5 @@ void TNumLab::paintEvent(QPaintEvent*) {
     p.fillRect(inner, ColorLabBakG());
     p.setClipRect(inner);
     p.setPen(colorLabText_);
-    p.drawText(inner, Qt::AlignCenter | Qt::TextSingleLine, DisplayText());
+    p.drawText(inner, Qt::AlignCenter | Qt::TextSingleLine, shown_);
 }

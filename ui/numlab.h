@@ -57,7 +57,7 @@ public:
     QRect BoxRect() const;
 
     // What the box shows: the value's text, or OverflowIndicator when it does not fit.
-    QString DisplayText() const;
+    QString DisplayText() const { return shown_; }
 
 signals:
     // The shown text changed (for accessibility).
@@ -68,6 +68,8 @@ protected:
     void changeEvent(QEvent* e) override;
 
 private:
+    // The value text, or the indicator, for the current value, settings and font.
+    QString ComposeText() const;
     // Recomputes the shown text; signals and redraws at once when it changed or when forced.
     void Refresh(bool redraw);
 
@@ -79,5 +81,5 @@ private:
     QColor colorLabBakG_, colorLabText_{Qt::black};
     QColor colorOutBakG_, colorOutText_{Qt::black};
     double value_ = 0.0;
-    QString shown_;
+    QString shown_; // kept current by Refresh, so painting and readers do not format again
 };
