@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <cstdio>
 #include <exception>
 #include <utility>
 
@@ -128,6 +129,14 @@ bool RunGuarded(const std::function<void()>& handler) {
     } else {
         ShowErrorBox(ApplicationTitle(), text);
     }
+    return false;
+}
+
+bool CheckNumberLocale(locale_t cLocale) {
+    if (cLocale)
+        return true;
+    std::fputs("avstand: cannot start: the C locale to read numbers in could not be created\n",
+               stderr);
     return false;
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <locale.h>
 
 class QApplication;
 class TForm1;
@@ -45,6 +46,11 @@ void ShowErrorBox(const QString& caption, const QString& text);
 // reported (caption the application title, text by the "." rule) and goes no further, because an
 // exception thrown through Qt's event loop is undefined behaviour. Returns false when it failed.
 bool RunGuarded(const std::function<void()>& handler);
+
+// Checks, before anything else runs, that the entry fields can read numbers: cLocale is the C
+// locale the value reader converts in (NumTextCLocale). When it is missing this writes why to
+// standard error and returns false, and the program exits with code 1.
+bool CheckNumberLocale(locale_t cLocale);
 
 // Sets what the application carries: title (from the executable), version, font and icon.
 void InitApplication(QApplication& application);

@@ -2,6 +2,7 @@
 
 #include "app.h"
 #include "calc/fp_env.h"
+#include "numtext.h"
 #include "u_frmMain.h"
 
 #include <QApplication>
@@ -9,6 +10,9 @@
 int main(int argc, char** argv) {
     // Before anything else computes: the calculations rely on this floating-point state.
     calc::InitFloatingPoint();
+    // The entry fields read numbers in the C locale; without it the program cannot work.
+    if (!app::CheckNumberLocale(NumTextCLocale()))
+        return 1;
 
     QApplication application(argc, argv);
     app::InitApplication(application);

@@ -360,10 +360,9 @@ void TNumIO2::ApplyKey(QKeyEvent* e) {
 
     const EditSnapshot before = Snapshot();
     NumEditState s{text_, caret_, selStart_, selLength_};
-    QString paste, copied;
-    if (d.action == NumKeyAction::Paste)
-        paste = QGuiApplication::clipboard()->text();
-    const NumEditOutcome out = NumEditApply(s, d, decPlaces_, paste, &copied);
+    QString copied;
+    const NumEditOutcome out = NumEditApplyFailSoft(
+        s, d, decPlaces_, [] { return QGuiApplication::clipboard()->text(); }, &copied);
     if (out.copied)
         QGuiApplication::clipboard()->setText(copied);
     text_ = s.text;

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <locale.h>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -25,9 +27,14 @@ bool IsSign(QChar c) {
 // The largest magnitude a field reads as; deliberately not the largest double.
 constexpr double kValueLimit = 1.7e308;
 
-// The C locale, created once, so that reading never depends on the user's regional settings.
+// The reader's locale. Start-up has checked it; without it no number can be read correctly,
+// and a wrong number is worse than stopping.
 locale_t CLocale() {
-    static const locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    const locale_t loc = NumTextCLocale();
+    if (!loc) {
+        std::fputs("avstand: no C locale to read numbers in\n", stderr);
+        std::abort();
+    }
     return loc;
 }
 
@@ -83,6 +90,11 @@ bool ReadNumber(const QString& text, double* out) {
 }
 
 } // namespace
+
+locale_t NumTextCLocale() {
+    static const locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return loc;
+}
 
 bool NumTextAllowed(const QString& text) {
     qsizetype i = 0;
@@ -445,4 +457,19 @@ NumEditOutcome NumEditApply(NumEditState& s, const NumKeyDecision& key, int decP
         break;
     }
     return out;
+}
+
+NumEditOutcome NumEditApplyFailSoft(NumEditState& s, const NumKeyDecision& key, int decPlaces,
+                                    const std::function<QString()>& readPaste,
+                                    QString* clipboardOut) {
+    const NumEditState before = s;
+    try {
+        const QString paste = key.action == NumKeyAction::Paste ? readPaste() : QString();
+        return NumEditApply(s, key, decPlaces, paste, clipboardOut);
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    // The field is a control, not a handler: a paste too big to hold is simply not taken.
+    s = before;
+    return {};
 }

@@ -6,6 +6,9 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
+#include <locale.h>
+
 // True when text is empty or an optional sign, digits, and optionally one separator ("." or ",")
 // followed by digits. Either run of digits may be empty.
 bool NumTextAllowed(const QString& text);
@@ -15,6 +18,12 @@ bool NumTextAllowed(const QString& text);
 // then to double, and limited to ±1.7e308. Locale-independent. A text beyond the extended range
 // throws calc::EOverflow. The text must satisfy NumTextAllowed (any other text reads 0).
 double NumTextValue(const QString& text);
+
+// The C locale the value reader converts in, so that reading never depends on the user's
+// regional settings. Created by the first call and kept; null when the C library could not
+// create it. The program calls this at start-up and stops there on null, so no reading ever
+// meets a null locale (a reader that does stops the process rather than convert without one).
+locale_t NumTextCLocale();
 
 // As NumTextValue, but never throws: a text beyond the extended range sets *overflow and
 // returns 0. For painting, which must not raise.
@@ -84,3 +93,10 @@ struct NumEditOutcome {
 // it with NumZeroText(decPlaces), caret at the start.
 NumEditOutcome NumEditApply(NumEditState& s, const NumKeyDecision& key, int decPlaces,
                             const QString& paste = QString(), QString* clipboardOut = nullptr);
+
+// NumEditApply for a key of the field, with the paste text read by readPaste (for Paste only).
+// An allocation failure on the way, as an enormous clipboard text gives, pastes nothing: s is
+// left as it was and nothing is reported changed or copied.
+NumEditOutcome NumEditApplyFailSoft(NumEditState& s, const NumKeyDecision& key, int decPlaces,
+                                    const std::function<QString()>& readPaste,
+                                    QString* clipboardOut = nullptr);

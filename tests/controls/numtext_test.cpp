@@ -8,7 +8,10 @@
 
 #include <cfenv>
 #include <cmath>
+#include <functional>
+#include <new>
 #include <ostream>
+#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -421,6 +424,64 @@ TEST(NumEditApply, RefillFollowsDecimals) {
         NumEditApply(s, {NumKeyAction::Delete, {}}, dec);
         EXPECT_EQ(s.text, zero);
     }
+}
+
+// ---- A paste that cannot be held ----
+
+// An enormous clipboard text fails on allocation, while reading the clipboard or while building
+// the new text; the field takes nothing and stays exactly as it was.
+struct PasteFailureCase {
+    const char* name;
+    std::function<QString()> read;
+};
+
+std::ostream& operator<<(std::ostream& os, const PasteFailureCase& c) {
+    return os << c.name;
+}
+
+class NumEditFailSoftTest : public ::testing::TestWithParam<PasteFailureCase> {};
+
+TEST_P(NumEditFailSoftTest, PastesNothing) {
+    for (NumEditState s0 : {NumEditState{"7.100", 2, 1, 3}, NumEditState{"", 0}}) {
+        NumEditState s = s0;
+        QString clip = "kept";
+        const NumEditOutcome out =
+            NumEditApplyFailSoft(s, {NumKeyAction::Paste, {}}, 3, GetParam().read, &clip);
+        EXPECT_FALSE(out.changed);
+        EXPECT_FALSE(out.copied);
+        EXPECT_EQ(s.text, s0.text);
+        EXPECT_EQ(s.caret, s0.caret);
+        EXPECT_EQ(s.selStart, s0.selStart);
+        EXPECT_EQ(s.selLength, s0.selLength);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Allocation, NumEditFailSoftTest,
+    ::testing::Values(PasteFailureCase{"bad_alloc", []() -> QString { throw std::bad_alloc(); }},
+                      PasteFailureCase{"length_error",
+                                       []() -> QString { throw std::length_error("size"); }}));
+
+TEST(NumEditApplyFailSoft, OtherwiseEditsAsNumEditApply) {
+    int reads = 0;
+    auto read = [&reads] {
+        ++reads;
+        return QStringLiteral("12");
+    };
+    NumEditState s{"7.1", 1, 2, 1};
+    EXPECT_TRUE(NumEditApplyFailSoft(s, {NumKeyAction::Paste, {}}, 3, read).changed);
+    EXPECT_EQ(s.text, "712.1");
+    EXPECT_EQ(s.caret, 3);
+    EXPECT_EQ(reads, 1);
+
+    // Only Paste reads the clipboard.
+    QString clip;
+    NumEditState c{"7.100", 0, 2, 3};
+    const NumEditOutcome out = NumEditApplyFailSoft(c, {NumKeyAction::Cut, {}}, 3, read, &clip);
+    EXPECT_TRUE(out.changed && out.copied);
+    EXPECT_EQ(clip, "100");
+    EXPECT_EQ(c.text, "7.");
+    EXPECT_EQ(reads, 1);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "app.h"
 #include "calc/math_error.h"
+#include "numtext.h"
 #include "qstring_print.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace {
@@ -125,6 +127,17 @@ TEST_F(Guard, OtherExceptionsDoNotReachTheEventLoop) {
     EXPECT_FALSE(app::RunGuarded([] { throw std::length_error("too long"); }));
     ASSERT_EQ(reports_.size(), 1u);
     EXPECT_EQ(reports_[0].text, QStringLiteral("too long."));
+}
+
+// Without the reader's C locale the program stops before any window, saying why.
+TEST(Application, StartsOnlyWithTheCLocale) {
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(app::CheckNumberLocale(static_cast<locale_t>(nullptr)));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("C locale"), std::string::npos);
+
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(app::CheckNumberLocale(NumTextCLocale()));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 TEST(Application, TitleComesFromTheExecutable) {
