@@ -40,7 +40,5 @@ for t in "${targets[@]}"; do
         failed+=("$t")
     fi
 done
-if [ ${#failed[@]} -gt 0 ]; then
-    echo "fuzzing failed: ${failed[*]}"
-    exit 1
-fi
+echo "fuzz: $((${#targets[@]} - ${#failed[@]})) passed, ${#failed[@]} failed"
+[ ${#failed[@]} -eq 0 ]

@@ -9,6 +9,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth xdotool x11-utils xclip imagemagick fonts-wine fonts-dejavu-core openbox
   clang-format
+  clang libclang-rt-dev
   dbus dbus-x11 at-spi2-core python3-pyatspi
   desktop-file-utils appstream dpkg-dev fakeroot file
 )

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: once in the normal build, once under AddressSanitizer
-# and UndefinedBehaviorSanitizer. Installs what is missing first.
+# and UndefinedBehaviorSanitizer, then fuzzes the text rules and the calculations for a bounded
+# time. Installs what is missing first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,3 +23,6 @@ cmake --build build-asan -j"$jobs"
 echo "== tests under the sanitizers"
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-asan --output-on-failure -j"$jobs"
+
+echo "== fuzzing with libFuzzer (clang, AddressSanitizer and UBSan), 20 s a target"
+scripts/fuzz.sh

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <locale.h>
 #include <new>
 #include <stdexcept>
@@ -434,7 +435,8 @@ NumEditOutcome NumEditApply(NumEditState& s, const NumKeyDecision& key, int decP
         }
         break;
     case NumKeyAction::Paste:
-        if (!paste.isEmpty()) {
+        // A text longer than the field's int positions can count is not taken.
+        if (!paste.isEmpty() && paste.size() <= std::numeric_limits<int>::max() - len) {
             s.text.insert(s.caret, paste);
             s.caret += static_cast<int>(paste.size());
             check(false);

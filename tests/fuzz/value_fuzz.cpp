@@ -20,7 +20,7 @@ constexpr int kFlags[] = {FE_INVALID, FE_DIVBYZERO, FE_OVERFLOW, FE_UNDERFLOW, F
 // byte (Latin-1, where every character of the allowed form lives), or UTF-16 code units.
 QString TextOf(const uint8_t* data, size_t size, uint8_t mode) {
     if (mode & 0x80) {
-        // Copied to a buffer of exactly the units, so that a read past the text is caught.
+        // Through an aligned copy: the input bytes need not be aligned for UTF-16 units.
         const size_t n = size / 2;
         auto units = std::make_unique<char16_t[]>(n ? n : 1);
         std::memcpy(units.get(), data, n * 2);
