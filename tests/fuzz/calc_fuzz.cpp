@@ -1,5 +1,8 @@
 // The four calculations with arbitrary doubles: each gives a result or exactly one of the three
-// failures, leaves no failure flag set, and gives a finite result for finite arguments.
+// failures, leaves no failure flag set, and gives a finite result for finite arguments. A NaN or
+// infinite argument (no entry field gives one) passes through the IEEE arithmetic unchecked, as
+// the calculations check no ranges: a quiet NaN or an infinity can come out without a failure,
+// so only the other properties hold for those.
 
 #include "calc/antenna_calc.h"
 #include "calc/math_error.h"
