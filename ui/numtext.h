@@ -90,7 +90,8 @@ struct NumEditOutcome {
 // Applies one key's action (not Tab, which is the widget's) to s. paste is the clipboard's
 // text for Paste; Copy and Cut put the selection into *clipboardOut. A text that fails the
 // allowed form is put back with its caret; a selection removal that empties the text refills
-// it with NumZeroText(decPlaces), caret at the start.
+// it with NumZeroText(decPlaces), caret at the start. A paste that would make the text longer
+// than an int can count is not taken.
 NumEditOutcome NumEditApply(NumEditState& s, const NumKeyDecision& key, int decPlaces,
                             const QString& paste = QString(), QString* clipboardOut = nullptr);
 
