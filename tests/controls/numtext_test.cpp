@@ -1,7 +1,7 @@
 // The text rules of the numeric controls, called directly.
 
 #include "calc/math_error.h"
-#include "qt_print.h"
+#include "tests/support/qt_test_support.h"
 #include "ui/numtext.h"
 
 #include <gtest/gtest.h>
