@@ -2,6 +2,7 @@
 
 #include "numio.h"
 #include "numlab.h"
+#include "numtext.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -160,10 +161,6 @@ public:
 };
 
 } // namespace
-
-QString NumLabSpokenText(const QString& shown, const QString& unit) {
-    return unit.isEmpty() ? shown : shown + u' ' + unit;
-}
 
 QAccessibleInterface* NumAccessibleFactory(const QString& className, QObject* object) {
     if (className == QLatin1String("TNumIO2"))

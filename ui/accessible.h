@@ -9,8 +9,5 @@ class QAccessibleInterface;
 // once, after the QApplication exists.
 void InstallNumAccessibility();
 
-// What a screen reader reads from a result label: the shown text and its unit.
-QString NumLabSpokenText(const QString& shown, const QString& unit);
-
 // The factory itself, for tests.
 QAccessibleInterface* NumAccessibleFactory(const QString& className, QObject* object);

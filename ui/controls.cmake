@@ -1,5 +1,6 @@
 add_library(numctl STATIC
     ${CMAKE_CURRENT_LIST_DIR}/numtext.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/numedit.cpp
     ${CMAKE_CURRENT_LIST_DIR}/numio.cpp
     ${CMAKE_CURRENT_LIST_DIR}/numlab.cpp
     ${CMAKE_CURRENT_LIST_DIR}/numframe.h

@@ -1,6 +1,6 @@
 #include "numio.h"
 
-#include "accessible.h"
+#include "numedit.h"
 #include "numframe.h"
 #include "numtext.h"
 

@@ -1,6 +1,5 @@
 #include "numlab.h"
 
-#include "accessible.h"
 #include "numframe.h"
 #include "numtext.h"
 

@@ -7,11 +7,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
 #include <locale.h>
-#include <new>
-#include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -126,38 +124,45 @@ double NumTextValueNoThrow(const QString& text, bool* overflow) {
     return v;
 }
 
-QString NumLabText(double value, int precision) {
-    if (std::isnan(value))
-        return QStringLiteral("NAN");
-    if (std::isinf(value))
-        return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
-    precision = qBound(0, precision, 18);
-    const bool negative = std::signbit(value);
+namespace {
 
-    // 18 significant digits, correctly rounded (ties to even) by the C library.
+// The 18 significant digits of |value| (correctly rounded, ties to even, by the C library) and
+// the decimal exponent of the first one.
+struct Digits18 {
+    std::string digits;
+    int exp10 = 0;
+};
+
+Digits18 SignificantDigits(double value) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.17e", std::fabs(value));
-    std::string digits;
+    Digits18 r;
     const char* p = buf;
     for (; *p && *p != 'e'; ++p)
         if (*p >= '0' && *p <= '9')
-            digits.push_back(*p);
-    const int exp10 = *p == 'e' ? std::atoi(p + 1) : 0;
+            r.digits.push_back(*p);
+    r.exp10 = *p == 'e' ? std::atoi(p + 1) : 0;
+    return r;
+}
 
-    if (exp10 >= 18) {
-        while (digits.size() > 1 && digits.back() == '0')
-            digits.pop_back();
-        std::string r = negative ? "-" : "";
-        r += digits[0];
-        if (digits.size() > 1)
-            r += '.' + digits.substr(1);
-        r += 'E' + std::to_string(exp10);
-        return QString::fromLatin1(r);
-    }
+// 1.5E18, -2E20: the significant digits without trailing zeros, a point after the first when
+// more follow, and the exponent without plus sign or leading zeros.
+std::string ExponentForm(bool negative, Digits18 d) {
+    while (d.digits.size() > 1 && d.digits.back() == '0')
+        d.digits.pop_back();
+    std::string r = negative ? "-" : "";
+    r += d.digits[0];
+    if (d.digits.size() > 1)
+        r += '.' + d.digits.substr(1);
+    r += 'E' + std::to_string(d.exp10);
+    return r;
+}
 
-    // Fixed point: place the point, then cut after the precision-th decimal and round half up
-    // on the digit string itself.
-    int point = exp10 + 1; // digits before the point
+// Fixed point: place the point, then cut after the precision-th decimal and round half up on
+// the digit string itself. A "-" only when some shown digit is not zero.
+std::string FixedForm(bool negative, Digits18 d, int precision) {
+    std::string& digits = d.digits;
+    int point = d.exp10 + 1; // digits before the point
     if (point <= 0) {
         digits.insert(0, static_cast<size_t>(1 - point), '0');
         point = 1;
@@ -191,7 +196,22 @@ QString NumLabText(double value, int precision) {
     r += intPart;
     if (precision > 0)
         r += '.' + frac;
-    return QString::fromLatin1(r);
+    return r;
+}
+
+} // namespace
+
+QString NumLabText(double value, int precision) {
+    if (std::isnan(value))
+        return QStringLiteral("NAN");
+    if (std::isinf(value))
+        return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+    precision = qBound(0, precision, 18);
+    const bool negative = std::signbit(value);
+    Digits18 d = SignificantDigits(value);
+    if (d.exp10 >= 18)
+        return QString::fromLatin1(ExponentForm(negative, std::move(d)));
+    return QString::fromLatin1(FixedForm(negative, std::move(d), precision));
 }
 
 QString NumZeroText(int decPlaces) {
@@ -200,278 +220,6 @@ QString NumZeroText(int decPlaces) {
     return QStringLiteral("0.") + QString(decPlaces, u'0');
 }
 
-namespace {
-
-// XKB keycodes (evdev + 8) of the keys that are known by position.
-constexpr quint32 kMainDigit1 = 10; // 1..9, 0 run from 10 to 19
-constexpr quint32 kMainDigit0 = 19;
-constexpr quint32 kKpMinus = 82, kKpPlus = 86, kKpDecimal = 91;
-constexpr quint32 kKpMultiply = 63, kKpDivide = 106;
-
-// The digit of a keypad key, or 0 when the keycode is no keypad digit.
-char KeypadDigit(quint32 code) {
-    switch (code) {
-    case 79:
-        return '7';
-    case 80:
-        return '8';
-    case 81:
-        return '9';
-    case 83:
-        return '4';
-    case 84:
-        return '5';
-    case 85:
-        return '6';
-    case 87:
-        return '1';
-    case 88:
-        return '2';
-    case 89:
-        return '3';
-    case 90:
-        return '0';
-    default:
-        return 0;
-    }
-}
-
-bool IsSignOrSeparator(QChar c) {
-    return IsSign(c) || IsSeparator(c);
-}
-
-NumKeyDecision Insert(QChar c) {
-    return {NumKeyAction::Insert, c};
-}
-
-// Keys that act the same on every layout and with Shift held.
-NumKeyDecision EditingKey(int qtKey) {
-    switch (qtKey) {
-    case Qt::Key_Backspace:
-        return {NumKeyAction::Backspace, {}};
-    case Qt::Key_Delete:
-        return {NumKeyAction::Delete, {}};
-    case Qt::Key_Left:
-    case Qt::Key_Up:
-        return {NumKeyAction::Left, {}};
-    case Qt::Key_Right:
-    case Qt::Key_Down:
-        return {NumKeyAction::Right, {}};
-    case Qt::Key_Home:
-        return {NumKeyAction::Home, {}};
-    case Qt::Key_End:
-        return {NumKeyAction::End, {}};
-    default:
-        return {};
-    }
-}
-
-bool IsShiftedMainDigitBlocked(char digit) {
-    return digit == '4' || digit == '5' || digit == '6';
-}
-
-} // namespace
-
-NumKeyDecision NumKeyDecide(const NumKeyInput& key) {
-    const Qt::KeyboardModifiers m = key.mods;
-    const bool ctrl = m & Qt::ControlModifier;
-    const bool alt = m & (Qt::AltModifier | Qt::MetaModifier | Qt::GroupSwitchModifier);
-    const bool shift = m & Qt::ShiftModifier;
-
-    if (ctrl || alt) {
-        if (alt || shift)
-            return {};
-        switch (key.qtKey) {
-        case Qt::Key_C:
-            return {NumKeyAction::Copy, {}};
-        case Qt::Key_X:
-            return {NumKeyAction::Cut, {}};
-        case Qt::Key_V:
-            return {NumKeyAction::Paste, {}};
-        default:
-            return {};
-        }
-    }
-    if (key.qtKey == Qt::Key_Tab || key.qtKey == Qt::Key_Backtab)
-        return {NumKeyAction::Tab, {}};
-
-    if (key.scanCode != 0) {
-        const quint32 sc = key.scanCode;
-        if (sc >= kMainDigit1 && sc <= kMainDigit0) {
-            const char digit =
-                sc == kMainDigit0 ? '0' : static_cast<char>('1' + (sc - kMainDigit1));
-            if (shift && IsShiftedMainDigitBlocked(digit))
-                return {};
-            return Insert(QChar::fromLatin1(digit));
-        }
-        // Keypad digits and its decimal key follow Num Lock: when it is off (or Shift
-        // overrides it) they are the caret keys and Delete printed on them.
-        if (const char digit = KeypadDigit(sc)) {
-            if (key.qtKey >= Qt::Key_0 && key.qtKey <= Qt::Key_9)
-                return Insert(QChar::fromLatin1(digit));
-            return EditingKey(key.qtKey);
-        }
-        if (sc == kKpDecimal)
-            return key.qtKey == Qt::Key_Delete ? EditingKey(key.qtKey) : Insert(u',');
-        if (sc == kKpPlus)
-            return Insert(u'+');
-        if (sc == kKpMinus)
-            return Insert(u'-');
-        if (sc == kKpMultiply || sc == kKpDivide)
-            return {};
-        // A sign or separator key is the key that carries that character, unshifted first:
-        // Norway's "+?" key and the US "=+" key are both the plus key.
-        if (!key.level0.isNull() || !key.level1.isNull()) {
-            if (IsSignOrSeparator(key.level0))
-                return Insert(key.level0);
-            if (IsSignOrSeparator(key.level1))
-                return Insert(key.level1);
-            return EditingKey(key.qtKey);
-        }
-        // Layout unknown: fall through to Qt's key code.
-    }
-
-    const bool keypad = m & Qt::KeypadModifier;
-    if (key.qtKey >= Qt::Key_0 && key.qtKey <= Qt::Key_9) {
-        const char digit = static_cast<char>('0' + (key.qtKey - Qt::Key_0));
-        if (shift && !keypad && IsShiftedMainDigitBlocked(digit))
-            return {};
-        return Insert(QChar::fromLatin1(digit));
-    }
-    switch (key.qtKey) {
-    case Qt::Key_Plus:
-        return Insert(u'+');
-    case Qt::Key_Minus:
-        return Insert(u'-');
-    case Qt::Key_Comma:
-        return Insert(u',');
-    case Qt::Key_Period:
-        return Insert(keypad ? u',' : u'.');
-    default:
-        return EditingKey(key.qtKey);
-    }
-}
-
-NumEditOutcome NumEditApply(NumEditState& s, const NumKeyDecision& key, int decPlaces,
-                            const QString& paste, QString* clipboardOut) {
-    NumEditOutcome out;
-    const int len = static_cast<int>(s.text.size());
-    s.caret = qBound(0, s.caret, len);
-    s.selStart = qBound(0, s.selStart, len);
-    s.selLength = qBound(0, s.selLength, len - s.selStart);
-    const bool hasSel = s.selLength > 0;
-    const NumEditState before = s;
-
-    // Removes the selection; an emptied text is refilled with zero in the field's format.
-    auto removeSelection = [&] {
-        s.text.remove(s.selStart, s.selLength);
-        s.caret = s.selStart;
-        s.selLength = 0;
-        if (s.text.isEmpty()) {
-            s.text = NumZeroText(decPlaces);
-            s.caret = 0;
-        }
-    };
-    // Keeps a changed text that passes the check, else puts the old one back; a selection the
-    // key replaced comes back unmarked.
-    auto check = [&](bool removedSelection) {
-        if (NumTextAllowed(s.text)) {
-            s.selStart = 0;
-            s.selLength = 0;
-            out.changed = true;
-        } else {
-            s = before;
-            if (removedSelection) {
-                s.selStart = 0;
-                s.selLength = 0;
-            }
-        }
-    };
-
-    switch (key.action) {
-    case NumKeyAction::Insert: {
-        int at = s.caret;
-        if (hasSel) {
-            s.text.remove(s.selStart, s.selLength);
-            at = s.selStart;
-        }
-        s.text.insert(at, key.ch);
-        s.caret = at + 1;
-        check(hasSel);
-        break;
-    }
-    case NumKeyAction::Backspace:
-        if (hasSel) {
-            removeSelection();
-            check(true);
-        } else if (s.caret > 0) {
-            s.text.remove(--s.caret, 1);
-            check(false);
-        }
-        break;
-    case NumKeyAction::Delete:
-        if (hasSel) {
-            removeSelection();
-            check(true);
-        } else if (s.caret < len) {
-            s.text.remove(s.caret, 1);
-            check(false);
-        }
-        break;
-    case NumKeyAction::Cut:
-        if (hasSel) {
-            if (clipboardOut)
-                *clipboardOut = s.text.mid(s.selStart, s.selLength);
-            out.copied = true;
-            removeSelection();
-            check(true);
-        }
-        break;
-    case NumKeyAction::Copy:
-        if (hasSel) {
-            if (clipboardOut)
-                *clipboardOut = s.text.mid(s.selStart, s.selLength);
-            out.copied = true;
-        }
-        break;
-    case NumKeyAction::Paste:
-        // A text longer than the field's int positions can count is not taken.
-        if (!paste.isEmpty() && paste.size() <= std::numeric_limits<int>::max() - len) {
-            s.text.insert(s.caret, paste);
-            s.caret += static_cast<int>(paste.size());
-            check(false);
-        }
-        break;
-    case NumKeyAction::Left:
-        s.caret = qMax(0, s.caret - 1);
-        break;
-    case NumKeyAction::Right:
-        s.caret = qMin(len, s.caret + 1);
-        break;
-    case NumKeyAction::Home:
-        s.caret = 0;
-        break;
-    case NumKeyAction::End:
-        s.caret = len;
-        break;
-    case NumKeyAction::None:
-    case NumKeyAction::Tab:
-        break;
-    }
-    return out;
-}
-
-NumEditOutcome NumEditApplyFailSoft(NumEditState& s, const NumKeyDecision& key, int decPlaces,
-                                    const std::function<QString()>& readPaste,
-                                    QString* clipboardOut) {
-    const NumEditState before = s;
-    try {
-        const QString paste = key.action == NumKeyAction::Paste ? readPaste() : QString();
-        return NumEditApply(s, key, decPlaces, paste, clipboardOut);
-    } catch (const std::bad_alloc&) {
-    } catch (const std::length_error&) {
-    }
-    // The field is a control, not a handler: a paste too big to hold is simply not taken.
-    s = before;
-    return {};
+QString NumLabSpokenText(const QString& shown, const QString& unit) {
+    return unit.isEmpty() ? shown : shown + u' ' + unit;
 }

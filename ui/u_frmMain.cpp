@@ -80,6 +80,13 @@ QGroupBox* MakeGroup(QWidget* parent, const char* name, const QRect& geometry,
     return group;
 }
 
+// Connects signal to handler so that Qt calls it through the guard, which reports a failure
+// instead of letting it into the event loop. The signal's arguments are not passed on.
+template <class Sender, class Signal, class Handler>
+void ConnectGuarded(Sender* sender, Signal signal, QObject* context, Handler handler) {
+    QObject::connect(sender, signal, context, [handler] { app::RunGuarded(handler); });
+}
+
 TButton* MakeButton(QWidget* parent, const char* name, const QRect& geometry, const QString& text) {
     auto* button = new TButton(text, parent);
     button->setObjectName(QLatin1String(name));
@@ -187,18 +194,12 @@ TForm1::TForm1(QWidget* parent)
     }
 
     // Every handler Qt calls goes through the guard: nothing may be thrown into the event loop.
-    connect(Button1, &QPushButton::clicked, this,
-            [this] { app::RunGuarded([this] { Button1Click(Button1); }); });
-    connect(Button2, &QPushButton::clicked, this,
-            [this] { app::RunGuarded([this] { Button2Click(Button2); }); });
-    connect(Button3, &QPushButton::clicked, this,
-            [this] { app::RunGuarded([this] { Button3Click(Button3); }); });
-    connect(Button4, &QPushButton::clicked, this,
-            [this] { app::RunGuarded([this] { Button4Click(Button4); }); });
-    connect(nioF1, &TNumIO2::OnChange, this,
-            [this](TNumIO2* sender) { app::RunGuarded([this, sender] { nioF1Change(sender); }); });
-    connect(nioF2, &TNumIO2::OnChange, this,
-            [this](TNumIO2* sender) { app::RunGuarded([this, sender] { nioF2Change(sender); }); });
+    ConnectGuarded(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
+    ConnectGuarded(Button2, &QPushButton::clicked, this, [this] { Button2Click(Button2); });
+    ConnectGuarded(Button3, &QPushButton::clicked, this, [this] { Button3Click(Button3); });
+    ConnectGuarded(Button4, &QPushButton::clicked, this, [this] { Button4Click(Button4); });
+    ConnectGuarded(nioF1, &TNumIO2::OnChange, this, [this] { nioF1Change(nioF1); });
+    ConnectGuarded(nioF2, &TNumIO2::OnChange, this, [this] { nioF2Change(nioF2); });
 
     FormCreate(this);
 }
@@ -218,15 +219,15 @@ void TForm1::FormShow(QObject*) {
 }
 
 void TForm1::nioF1Change(QObject*) {
-    NumLab1->SetLabValue(calc::CalcFrequencyRatio(nioF1->Value(), nioF2->Value()));
+    ShowFrequencyRatio();
 }
 
 void TForm1::nioF2Change(QObject*) {
-    NumLab1->SetLabValue(calc::CalcFrequencyRatio(nioF1->Value(), nioF2->Value()));
+    ShowFrequencyRatio();
 }
 
 void TForm1::Button3Click(QObject*) {
-    NumLab1->SetLabValue(calc::CalcFrequencyRatio(nioF1->Value(), nioF2->Value()));
+    ShowFrequencyRatio();
     // The bandwidth group has no diameter field of its own: the multiband group's is used.
     nlAvstand2->SetLabValue(calc::CalcBandwidthSpacing(nioF1->Value(), nioF2->Value(),
                                                        nioZ0->Value(), nioDia->Value()));
@@ -234,6 +235,10 @@ void TForm1::Button3Click(QObject*) {
 
 void TForm1::Button4Click(QObject*) {
     QApplication::quit();
+}
+
+void TForm1::ShowFrequencyRatio() {
+    NumLab1->SetLabValue(calc::CalcFrequencyRatio(nioF1->Value(), nioF2->Value()));
 }
 
 void TForm1::FormCreate(QObject*) {

@@ -60,6 +60,10 @@ public:
     void Button3Click(QObject* Sender);
     void Button4Click(QObject* Sender);
     void FormCreate(QObject* Sender);
+
+private:
+    // NumLab1 := F2/F1, as the ratio is shown on every change of F1 or F2 and on Beregn!.
+    void ShowFrequencyRatio();
 };
 
 // The one instance, set by main() for the life of the application.

@@ -5,6 +5,7 @@
 #include "accessible.h"
 #include "numio.h"
 #include "numlab.h"
+#include "numtext.h"
 
 #include <QAccessible>
 #include <QTest>

@@ -1,7 +1,7 @@
 // The entry field as a widget: keys, mouse, focus, clipboard and drawing.
 
 #include "calc/math_error.h"
-#include "qt_print.h"
+#include "tests/support/qt_test_support.h"
 #include "ui/numio.h"
 #include "ui/numtext.h"
 
@@ -65,12 +65,7 @@ protected:
     // Selects [from, to) with a mouse drag.
     void Drag(int from, int to) {
         const int y = BoxCentre().y();
-        QTest::mousePress(field, Qt::LeftButton, {}, QPoint(XOf(from), y));
-        QMouseEvent move(QEvent::MouseMove, QPointF(XOf(to), y),
-                         field->mapToGlobal(QPointF(XOf(to), y)), Qt::NoButton, Qt::LeftButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(field, &move);
-        QTest::mouseRelease(field, Qt::LeftButton, {}, QPoint(XOf(to), y));
+        DragAcross(field, QPoint(XOf(from), y), QPoint(XOf(to), y));
     }
     // x of a position at the text's ends, or far beyond them.
     int XOf(int index) const {

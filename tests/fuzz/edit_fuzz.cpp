@@ -3,6 +3,7 @@
 // allowed, and the caret and selection stay inside the text.
 
 #include "fuzz_check.h"
+#include "ui/numedit.h"
 #include "ui/numtext.h"
 
 #include <fuzzer/FuzzedDataProvider.h>

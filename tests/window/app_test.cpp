@@ -3,7 +3,7 @@
 #include "app.h"
 #include "calc/math_error.h"
 #include "numtext.h"
-#include "qstring_print.h"
+#include "tests/support/qt_test_support.h"
 
 #include <QApplication>
 #include <QFontInfo>

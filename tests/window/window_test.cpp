@@ -2,7 +2,7 @@
 
 #include "app.h"
 #include "calc/antenna_calc.h"
-#include "qstring_print.h"
+#include "tests/support/qt_test_support.h"
 #include "u_frmMain.h"
 
 #include <QApplication>
@@ -69,11 +69,7 @@ void SelectAllWithMouse(TNumIO2* field) {
     const QRect box = field->BoxRect();
     const QPoint from(box.left() + 2, box.center().y());
     const QPoint to(box.right() - 2, box.center().y());
-    QTest::mousePress(field, Qt::LeftButton, {}, from);
-    QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(field->mapToGlobal(to)), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(field, &move);
-    QTest::mouseRelease(field, Qt::LeftButton, {}, to);
+    DragAcross(field, from, to);
 }
 
 class Window : public testing::Test {

@@ -1,0 +1,35 @@
+// Runs a widget test binary inside one QApplication on Qt's offscreen platform, as the program
+// runs its window inside one. With AVSTAND_TEST_APP_LAYER the application is set up by the
+// program's own application layer (title, font, icon); without it the controls get the window's
+// font straight from the font file.
+
+#include "calc/fp_env.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QFontDatabase>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#ifdef AVSTAND_TEST_APP_LAYER
+#include "app.h"
+#endif
+
+int main(int argc, char** argv) {
+    // Test discovery runs the binary outside CTest's environment too.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    calc::InitFloatingPoint();
+    testing::InitGoogleTest(&argc, argv);
+    QApplication application(argc, argv);
+#ifdef AVSTAND_TEST_APP_LAYER
+    app::InitApplication(application);
+#else
+    if (QFontDatabase::addApplicationFont(QStringLiteral(AVSTAND_TEST_FONT)) < 0)
+        std::fprintf(stderr, "warning: %s not loaded; pixel tests use another font\n",
+                     AVSTAND_TEST_FONT);
+    QApplication::setFont(QFont(QStringLiteral("Tahoma"), 8));
+#endif
+    return RUN_ALL_TESTS();
+}
