@@ -10,7 +10,8 @@ PACKAGES=(
   xvfb xauth xdotool x11-utils xclip imagemagick fonts-wine fonts-dejavu-core openbox
   clang-format
   dbus dbus-x11 at-spi2-core python3-pyatspi
-  desktop-file-utils appstream dpkg-dev fakeroot file
+  desktop-file-utils appstream dpkg-dev fakeroot file librsvg2-bin
+  qt6ct
 )
 
 missing=()

@@ -201,6 +201,26 @@ def window_info(s, wid):
     return info
 
 
+def frame_extents(s, wid):
+    """left, right, top, bottom of the frame the window manager put around the window."""
+    out = s.tool("xprop", "-id", wid, "_NET_FRAME_EXTENTS")
+    check("=" in out, "no _NET_FRAME_EXTENTS: " + out)
+    return tuple(int(v) for v in out.split("=")[-1].split(","))
+
+
+def framed_offset(s, wid):
+    """How far (dx, dy) the centre of the framed window lies from that of the work area."""
+    info = window_info(s, wid)
+    left, right, top, bottom = frame_extents(s, wid)
+    x = int(info["Absolute upper-left X"]) - left
+    y = int(info["Absolute upper-left Y"]) - top
+    w = int(info["Width"]) + left + right
+    h = int(info["Height"]) + top + bottom
+    area = s.tool("xprop", "-root", "_NET_WORKAREA").split("=")[-1].split(",")
+    ax, ay, aw, ah = (int(v) for v in area[:4])
+    return ((2 * x + w) - (2 * ax + aw)) / 2, ((2 * y + h) - (2 * ay + ah)) / 2
+
+
 # --- the cases -------------------------------------------------------------------------------
 
 
@@ -221,6 +241,28 @@ def case_window_appears(s):
     check("Icon (48 x 48)" in s.tool("xprop", "-id", wid, "_NET_WM_ICON"), "48 x 48 icon")
     shot = s.shot()
     check((shot.width, shot.height) == CLIENT, "screenshot size")
+
+
+def case_framed_centred(s):
+    # The frame, title bar and borders counted, is centred on the work area within 2 pixels.
+    wid = s.start()
+    left, right, top, bottom = frame_extents(s, wid)
+    check(top > bottom, f"the window manager drew no title bar: extents {left, right, top, bottom}")
+    offset = [None]
+
+    def centred():
+        offset[0] = framed_offset(s, wid)
+        return max(abs(d) for d in offset[0]) <= 2
+
+    try:
+        wait_until(centred, "the framed window to be centred")
+    except Failed:
+        raise Failed(f"framed window off the work area's centre by {offset[0]}")
+    # And it stays there.
+    time.sleep(1.0)
+    check(centred(), f"framed window moved off centre, by {offset[0]}")
+    print(f"e2e framed_centred: frame extents {left, right, top, bottom}, "
+          f"off centre by {offset[0]}")
 
 
 def case_typing_changes_drawing(s):
@@ -306,6 +348,8 @@ CASES = {
     "close_button": (case_close_button, {}),
     "alt_f4": (case_alt_f4, {}),
     "scaled": (case_scaled, {"QT_SCALE_FACTOR": "2"}),
+    "framed_centred": (case_framed_centred, {}),
+    "framed_centred_scaled": (case_framed_centred, {"QT_SCALE_FACTOR": "2"}),
 }
 
 
