@@ -428,6 +428,21 @@ TEST_P(Palette, GivenColoursStay) {
     EXPECT_PRED2(Near, shot.Ink(inner, kPaleYellow), kRed);
 }
 
+// A desktop may switch to a dark theme while the window is open.
+TEST_F(Look, FollowsThePaletteWhenTheDesktopChangesIt) {
+    const QPalette saved = QApplication::palette();
+    QApplication::setPalette(kPalettes[1].make());
+    const Shot shot(f());
+    for (const TextArea& a : TextAreas(f())) {
+        const QRect r = shot.DeviceRect(a.widget, a.rect);
+        const QRgb background = shot.Background(r);
+        const QRgb ink = shot.Ink(r, background);
+        EXPECT_GE(Contrast(ink, background), 3.0)
+            << a.what << ": " << Hex(ink) << " on " << Hex(background);
+    }
+    QApplication::setPalette(saved);
+}
+
 INSTANTIATE_TEST_SUITE_P(Desktop, Palette, testing::ValuesIn(kPalettes),
                          [](const testing::TestParamInfo<PaletteCase>& info) {
                              return std::string(info.param.name);
