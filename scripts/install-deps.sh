@@ -11,7 +11,8 @@ PACKAGES=(
   clang-format
   clang libclang-rt-dev
   dbus dbus-x11 at-spi2-core python3-pyatspi
-  desktop-file-utils appstream dpkg-dev fakeroot file
+  desktop-file-utils appstream dpkg-dev fakeroot file librsvg2-bin
+  qt6ct
 )
 
 missing=()

@@ -3,7 +3,10 @@
 # openbox window manager (for the title bar), and the window is captured with its frame.
 #   scripts/screenshot.sh [OUT.png]        default docs/window.png
 #   QT_SCALE_FACTOR=2 scripts/screenshot.sh /tmp/window@2.png
-# AVSTAND_BUILD_DIR chooses the build directory (default build).
+#   AVSTAND_THEME=dark scripts/screenshot.sh docs/window-dark.png
+# AVSTAND_BUILD_DIR chooses the build directory (default build). AVSTAND_THEME=dark gives the
+# program a dark desktop palette the way a desktop without KDE does: through the qt6ct platform
+# theme with its "darker" colour scheme, configured in a scratch folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/xvfb.sh
@@ -46,6 +49,17 @@ pids+=("$XVFB_PID")
 openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
 pids+=($!)
 wait_for sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+
+if [ "${AVSTAND_THEME:-}" = dark ]; then
+    mkdir -p "$tmp/config/qt6ct"
+    cat >"$tmp/config/qt6ct/qt6ct.conf" <<'EOF'
+[Appearance]
+custom_palette=true
+color_scheme_path=/usr/share/qt6ct/colors/darker.conf
+style=Fusion
+EOF
+    export XDG_CONFIG_HOME=$tmp/config QT_QPA_PLATFORMTHEME=qt6ct
+fi
 
 "$build/ui/avstand" >"$tmp/avstand.log" 2>&1 &
 pids+=($!)

@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 #include <cstdio>
 #include <exception>
@@ -145,22 +146,64 @@ void InitApplication(QApplication& application) {
     SetApplicationTitle(TitleFromExecutable(QCoreApplication::applicationFilePath()));
     QCoreApplication::setApplicationVersion(QStringLiteral(AVSTAND_VERSION));
     InstallNumAccessibility();
-    QApplication::setFont(WindowFont(11));
+    // The window sets its own font. The application's stays the desktop's, so that the error
+    // boxes are the desktop's message boxes in its message font.
     application.setWindowIcon(QIcon(QStringLiteral(":/avstand.png")));
 }
+
+namespace {
+
+// Where the window's frame is centred on the screen's work area. Until the window manager has
+// framed the window its frame is taken to be the client itself.
+QPoint CentredFramePosition(const QWidget& window) {
+    QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (!screen) {
+        return window.pos();
+    }
+    QRect frame = window.frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    return frame.topLeft();
+}
+
+// How long a window manager may take to frame the window before it is left where it is.
+constexpr int kFramePollMs = 20;
+constexpr int kFramePolls = 100;
+
+// Once the window manager has framed the window, centres the frame, extents counted, unless the
+// window has been moved since it was placed.
+void CentreWhenFramed(TForm1& form, QPoint placed) {
+    auto* timer = new QTimer(&form);
+    timer->setInterval(kFramePollMs);
+    QObject::connect(timer, &QTimer::timeout, &form, [&form, timer, placed, polls = 0]() mutable {
+        const bool framed = form.frameGeometry().size() != form.size();
+        // A pixel or two may be lost to rounding under a scale factor.
+        const bool moved = (form.pos() - placed).manhattanLength() > 2;
+        if (framed && !moved) {
+            form.move(CentredFramePosition(form));
+        }
+        if (framed || moved || ++polls >= kFramePolls) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start();
+}
+
+} // namespace
 
 void ShowMainWindow(TForm1& form) {
     RunGuarded([&form] { form.FormShow(nullptr); });
 
-    // Before the window manager has framed the window its frame is unknown: the frame's corner
-    // is placed so that a window of the client's size would be centred.
-    QScreen* screen = form.screen() ? form.screen() : QGuiApplication::primaryScreen();
-    if (screen) {
-        QRect frame(QPoint(0, 0), form.size());
-        frame.moveCenter(screen->availableGeometry().center());
-        form.move(frame.topLeft());
+    // A Wayland compositor places its windows itself and ignores positions.
+    const bool compositorPlaces = QGuiApplication::platformName().startsWith(u"wayland");
+    if (compositorPlaces) {
+        form.show();
+    } else {
+        const QPoint placed = CentredFramePosition(form);
+        form.move(placed);
+        form.show();
+        CentreWhenFramed(form, placed);
     }
-    form.show();
     form.Button2->setFocus();
 }
 

@@ -52,12 +52,15 @@ bool RunGuarded(const std::function<void()>& handler);
 // standard error and returns false, and the program exits with code 1.
 bool CheckNumberLocale(locale_t cLocale);
 
-// Sets what the application carries: title (from the executable), version, font and icon.
+// Sets what the application carries: title (from the executable), version and icon. The
+// application font stays the desktop's.
 void InitApplication(QApplication& application);
 
 // Runs the window's show handler (a failure is reported before the window appears and the rest
 // of the handler is skipped), then centres the window on the screen's work area, shows it and
-// puts the focus on the first button.
+// puts the focus on the first button. It is the frame that is centred: once a window manager has
+// framed the window, it is moved so that the frame's extents count. On Wayland the compositor
+// places the window.
 void ShowMainWindow(TForm1& form);
 
 } // namespace app

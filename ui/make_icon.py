@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Draws the application icon: a driven element and a shorter parasitic element on a mast, with
 an arrow marking the spacing between them. Writes ui/avstand.png, 48 x 48 pixels with an
-8-bit palette (at most 256 colours, index 0 transparent). Standard library only, so the icon
-can be redrawn anywhere; the PNG is committed and this script is not part of the build."""
+8-bit palette (at most 256 colours, index 0 transparent), the window's icon, and ui/avstand.svg,
+the same shapes as a scalable icon for launchers and software centres. Standard library only, so
+the icon can be redrawn anywhere; both files are committed and this script is not part of the
+build."""
 
 import math
 import os
@@ -134,7 +136,56 @@ def png_chunk(kind, data):
     return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
 
+def svg_colour(c):
+    return "#%02x%02x%02x" % tuple(int(round(v)) for v in c)
+
+
+def svg():
+    """The icon as SVG, from the same SHAPES and in the same icon pixels as render()."""
+    n = lambda v: ("%.3f" % v).rstrip("0").rstrip(".")
+    out = [
+        '<?xml version="1.0" encoding="UTF-8"?>',
+        f'<svg xmlns="http://www.w3.org/2000/svg" width="{SIZE}" height="{SIZE}" '
+        f'viewBox="0 0 {SIZE} {SIZE}">',
+        "  <title>Avstand</title>",
+        "  <defs>",
+        f'    <linearGradient id="sky" gradientUnits="userSpaceOnUse" x1="0" y1="0" x2="0" '
+        f'y2="{SIZE}">',
+        f'      <stop offset="0" stop-color="{svg_colour(NAVY_TOP)}"/>',
+        f'      <stop offset="1" stop-color="{svg_colour(NAVY_BOTTOM)}"/>',
+        "    </linearGradient>",
+        "  </defs>",
+        '  <rect x="0.5" y="0.5" width="47" height="47" rx="7" fill="url(#sky)"/>',
+    ]
+    for shape in SHAPES:
+        kind, col = shape[0], svg_colour(shape[1])
+        if kind == "line":
+            ax, ay, bx, by, w = shape[2:]
+            out.append(f'  <line x1="{n(ax)}" y1="{n(ay)}" x2="{n(bx)}" y2="{n(by)}" '
+                       f'stroke="{col}" stroke-width="{n(2 * w)}" stroke-linecap="round"/>')
+        elif kind == "disc":
+            cx, cy, r = shape[2:]
+            out.append(f'  <circle cx="{n(cx)}" cy="{n(cy)}" r="{n(r)}" fill="{col}"/>')
+        elif kind == "tri":
+            points = " ".join(f"{n(x)},{n(y)}" for x, y in shape[2:])
+            out.append(f'  <polygon points="{points}" fill="{col}"/>')
+        elif kind == "arc":
+            cx, cy, r, a0, a1, w = shape[2:]
+            x0, y0 = cx + r * math.cos(math.radians(a0)), cy + r * math.sin(math.radians(a0))
+            x1, y1 = cx + r * math.cos(math.radians(a1)), cy + r * math.sin(math.radians(a1))
+            # Angles grow clockwise on screen (y points down): sweep flag 1.
+            out.append(f'  <path d="M {n(x0)} {n(y0)} A {n(r)} {n(r)} 0 0 1 {n(x1)} {n(y1)}" '
+                       f'fill="none" stroke="{col}" stroke-opacity="0.85" '
+                       f'stroke-width="{n(2 * w)}"/>')
+    out.append("</svg>")
+    return "\n".join(out) + "\n"
+
+
 def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    with open(os.path.join(here, "avstand.svg"), "w") as f:
+        f.write(svg())
+
     pixels = render()
     used = [c for row in pixels for c in row if c is not None]
     palette = sorted(set(used))

@@ -1,5 +1,6 @@
 #include "numio.h"
 
+#include "contrast.h"
 #include "numedit.h"
 #include "numframe.h"
 #include "numtext.h"
@@ -254,6 +255,11 @@ QRect TNumIO2::BoxRect() const {
     return QRect(leftSpace_, 0, textBoxWidth_ + kFrameWidth, height());
 }
 
+QColor TNumIO2::OutTextShown() const {
+    return contrast::ReadableText(colorOutText_, ColorOutBG(),
+                                  palette().color(QPalette::ButtonText));
+}
+
 TNumIO2::Geometry TNumIO2::TextGeometry() const {
     Geometry g(font());
     g.inner = QRectF(FrameInner(BoxRect()));
@@ -286,7 +292,7 @@ void TNumIO2::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), ColorOutBG());
 
     const QRect box = BoxRect();
-    p.setPen(colorOutText_);
+    p.setPen(OutTextShown());
     p.drawText(QRect(0, 0, qMax(0, leftSpace_ - 5), height()),
                Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, leftText_);
     const int unitX = box.right() + 1 + 7;

@@ -59,6 +59,10 @@ public:
     void SetColorOutBG(const QColor& c);
     QColor ColorOutText() const { return colorOutText_; }
     void SetColorOutText(const QColor& c);
+    // The colour caption and unit are drawn in: ColorOutText, unless it does not read on
+    // ColorOutBG (a dark desktop palette under the default black), then the palette's button
+    // text colour.
+    QColor OutTextShown() const;
 
     // The text as typed. Setting it (or Value) never fires OnChange; a text outside the
     // allowed form (NumTextAllowed) is ignored. The caret goes to the end, the selection away.

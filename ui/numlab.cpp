@@ -1,5 +1,6 @@
 #include "numlab.h"
 
+#include "contrast.h"
 #include "numframe.h"
 #include "numtext.h"
 
@@ -81,6 +82,16 @@ QString TNumLab::ComposeText() const {
     return text;
 }
 
+QColor TNumLab::OutTextShown() const {
+    return contrast::ReadableText(colorOutText_, ColorOutBakG(),
+                                  palette().color(QPalette::ButtonText));
+}
+
+QColor TNumLab::LabTextShown() const {
+    return contrast::ReadableText(colorLabText_, ColorLabBakG(),
+                                  palette().color(QPalette::ButtonText));
+}
+
 QRect TNumLab::BoxRect() const {
     return QRect(leftSpace_, 0, labelWidth_, height());
 }
@@ -115,7 +126,7 @@ void TNumLab::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), ColorOutBakG());
 
     const QRect box = BoxRect();
-    p.setPen(colorOutText_);
+    p.setPen(OutTextShown());
     p.drawText(QRect(0, 0, qMax(0, leftSpace_ - 5), height()),
                Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, leftText_);
     const int unitX = leftSpace_ + labelWidth_ + 7;
@@ -126,6 +137,6 @@ void TNumLab::paintEvent(QPaintEvent*) {
     const QRect inner = FrameInner(box);
     p.fillRect(inner, ColorLabBakG());
     p.setClipRect(inner);
-    p.setPen(colorLabText_);
+    p.setPen(LabTextShown());
     p.drawText(inner, Qt::AlignCenter | Qt::TextSingleLine, shown_);
 }

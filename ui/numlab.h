@@ -48,6 +48,11 @@ public:
     void SetColorOutBakG(const QColor& c);
     QColor ColorOutText() const { return colorOutText_; }
     void SetColorOutText(const QColor& c);
+    // The colours the texts are drawn in: ColorOutText and ColorLabText, unless one does not
+    // read on its background (a dark desktop palette under the default black), then the
+    // palette's button text colour.
+    QColor OutTextShown() const;
+    QColor LabTextShown() const;
 
     double Value() const { return value_; }
     // An equal value changes nothing; any other is stored and the label redrawn at once.

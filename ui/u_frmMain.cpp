@@ -2,11 +2,15 @@
 
 #include "app.h"
 #include "calc/antenna_calc.h"
+#include "contrast.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 
 #include <algorithm>
+#include <cmath>
 
 TForm1* Form1 = nullptr;
 
@@ -25,6 +29,16 @@ void TButton::keyPressEvent(QKeyEvent* e) {
 }
 
 namespace {
+
+// The unit is the last text of a numeric control; with a font wider than Tahoma (the substitute
+// from fonts-wine is) it would run past the table's width and be cut, at every scale factor. Such
+// a control grows to hold its unit with one pixel to spare; the others keep their width.
+template <class Control> void HoldUnit(Control* control) {
+    const double unitEnd = control->BoxRect().right() + 1 + 7 +
+                           QFontMetricsF(control->font()).horizontalAdvance(control->RightText());
+    const int needed = static_cast<int>(std::ceil(unitEnd)) + 1;
+    control->resize(std::max(control->width(), needed), control->height());
+}
 
 struct FieldSettings {
     const char* name;
@@ -48,6 +62,7 @@ TNumIO2* MakeField(QWidget* parent, const FieldSettings& s) {
     field->SetRangeHigh(s.rangeHigh);
     // Written with the field's own decimals: 7.1 reads "7.100".
     field->SetValue(s.start);
+    HoldUnit(field);
     return field;
 }
 
@@ -68,6 +83,7 @@ TNumLab* MakeResult(QWidget* parent, const LabelSettings& s) {
     label->SetLeftSpace(s.leftSpace);
     label->SetLabelWidth(80);
     label->SetPrecision(s.precision);
+    HoldUnit(label);
     return label;
 }
 
@@ -126,15 +142,13 @@ TForm1::TForm1(QWidget* parent)
                         {"nlDiam", {249, 54, 189, 25}, QStringLiteral("Diameter"), mm, 80, 1});
 
     // The raised "2" right after the area's unit "mm" makes it read square millimetres. With
-    // Tahoma the unit ends at the field's right edge; a wider substitute font would cut it ("mr"),
-    // so the field grows to hold its unit and the "2" moves along. The label is sized to its text
-    // as a label sizes itself.
-    const int unitEnd = nioKvadrat->BoxRect().right() + 1 + 7 +
-                        QFontMetrics(nioKvadrat->font()).horizontalAdvance(nioKvadrat->RightText());
-    nioKvadrat->resize(std::max(nioKvadrat->width(), unitEnd), nioKvadrat->height());
+    // Tahoma the unit ends at the field's right edge; where the field had to grow to hold it (see
+    // HoldUnit) the "2" moves along. The label is sized to its text as a label sizes itself.
     Label1 = new QLabel(QStringLiteral("2"), GroupBox1);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setFont(app::WindowFont(8));
+    // clWindowText, although it stands on the button face, whose role it would inherit.
+    Label1->setForegroundRole(QPalette::WindowText);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     const QFontMetrics small(Label1->font());
     Label1->setGeometry(nioKvadrat->geometry().right() + 2, nioKvadrat->y() - 2,
@@ -160,9 +174,10 @@ TForm1::TForm1(QWidget* parent)
     Label2->setFont(app::WindowFont(13));
     Label2->setWordWrap(true);
     Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    QPalette red = Label2->palette();
-    red.setColor(QPalette::WindowText, Qt::red);
-    Label2->setPalette(red);
+    // Drawn in WindowText, which ShowNoteInRed sets: inherited, the window's button-face
+    // background would make it paint in ButtonText.
+    Label2->setForegroundRole(QPalette::WindowText);
+    ShowNoteInRed();
 
     GroupBox3 = MakeGroup(
         this, "GroupBox3", {8, 141, 449, 162},
@@ -202,6 +217,21 @@ TForm1::TForm1(QWidget* parent)
     ConnectGuarded(nioF2, &TNumIO2::OnChange, this, [this] { nioF2Change(nioF2); });
 
     FormCreate(this);
+}
+
+// Pure red on a light face, as it has always been; a dark desktop palette makes the face too dark
+// for it, and then the note takes the first lighter red that reads there.
+void TForm1::ShowNoteInRed() {
+    const QColor face = palette().color(QPalette::Button);
+    QPalette note = Label2->palette();
+    note.setColor(QPalette::WindowText, contrast::ReadableShade(QColor(Qt::red), face, 3.0));
+    Label2->setPalette(note);
+}
+
+void TForm1::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::PaletteChange && Label2)
+        ShowNoteInRed();
+    QWidget::changeEvent(e);
 }
 
 void TForm1::Button1Click(QObject*) {

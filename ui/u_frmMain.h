@@ -48,7 +48,7 @@ public:
     TNumLab* NumLab1;
     QLabel* Label1;
     TButton* Button4;
-    QLabel* Label2;
+    QLabel* Label2 = nullptr;
 
     // The handlers catch nothing: an arithmetic failure leaves them and is reported by whoever
     // called them from Qt (app::RunGuarded). Sender is null when FormShow calls them.
@@ -61,9 +61,14 @@ public:
     void Button4Click(QObject* Sender);
     void FormCreate(QObject* Sender);
 
+protected:
+    void changeEvent(QEvent* e) override;
+
 private:
     // NumLab1 := F2/F1, as the ratio is shown on every change of F1 or F2 and on Beregn!.
     void ShowFrequencyRatio();
+    // Colours the note for the current button face (a desktop theme may change it at any time).
+    void ShowNoteInRed();
 };
 
 // The one instance, set by main() for the life of the application.

@@ -201,6 +201,26 @@ def window_info(s, wid):
     return info
 
 
+def frame_extents(s, wid):
+    """left, right, top, bottom of the frame the window manager put around the window."""
+    out = s.tool("xprop", "-id", wid, "_NET_FRAME_EXTENTS")
+    check("=" in out, "no _NET_FRAME_EXTENTS: " + out)
+    return tuple(int(v) for v in out.split("=")[-1].split(","))
+
+
+def framed_offset(s, wid):
+    """How far (dx, dy) the centre of the framed window lies from that of the work area."""
+    info = window_info(s, wid)
+    left, right, top, bottom = frame_extents(s, wid)
+    x = int(info["Absolute upper-left X"]) - left
+    y = int(info["Absolute upper-left Y"]) - top
+    w = int(info["Width"]) + left + right
+    h = int(info["Height"]) + top + bottom
+    area = s.tool("xprop", "-root", "_NET_WORKAREA").split("=")[-1].split(",")
+    ax, ay, aw, ah = (int(v) for v in area[:4])
+    return ((2 * x + w) - (2 * ax + aw)) / 2, ((2 * y + h) - (2 * ay + ah)) / 2
+
+
 # --- the cases -------------------------------------------------------------------------------
 
 
@@ -221,6 +241,81 @@ def case_window_appears(s):
     check("Icon (48 x 48)" in s.tool("xprop", "-id", wid, "_NET_WM_ICON"), "48 x 48 icon")
     shot = s.shot()
     check((shot.width, shot.height) == CLIENT, "screenshot size")
+
+
+def case_framed_centred(s):
+    # The frame, title bar and borders counted, is centred on the work area within 2 pixels.
+    wid = s.start()
+    left, right, top, bottom = frame_extents(s, wid)
+    check(top > bottom, f"the window manager drew no title bar: extents {left, right, top, bottom}")
+    offset = [None]
+
+    def centred():
+        offset[0] = framed_offset(s, wid)
+        return max(abs(d) for d in offset[0]) <= 2
+
+    try:
+        wait_until(centred, "the framed window to be centred")
+    except Failed:
+        raise Failed(f"framed window off the work area's centre by {offset[0]}")
+    # And it stays there.
+    time.sleep(1.0)
+    check(centred(), f"framed window moved off centre, by {offset[0]}")
+    print(f"e2e framed_centred: frame extents {left, right, top, bottom}, "
+          f"off centre by {offset[0]}")
+
+
+def luminance(rgb):
+    def lin(v):
+        v /= 255.0
+        return v / 12.92 if v <= 0.04045 else ((v + 0.055) / 1.055) ** 2.4
+    r, g, b = (lin(v) for v in rgb)
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def contrast(a, b):
+    la, lb = luminance(a), luminance(b)
+    return (max(la, lb) + 0.05) / (min(la, lb) + 0.05)
+
+
+def text_contrast(img, rect):
+    """Contrast of the text in rect against its background: the region's most frequent colour
+    against the pixel that stands out most from it."""
+    x, y, w, h = rect
+    pixels = [img.pixel(px, py) for py in range(y, y + h) for px in range(x, x + w)]
+    background = max(set(pixels), key=pixels.count)
+    ink = max(pixels, key=lambda p: contrast(p, background))
+    return contrast(ink, background), ink, background
+
+
+def case_dark_theme(s):
+    # A desktop hands the program a dark palette (here through the qt6ct platform theme and its
+    # "darker" scheme): every caption, unit and value, and the note, still reads at 3:1 or more.
+    config = os.path.join(s.tmp, "config", "qt6ct")
+    os.makedirs(config)
+    with open(os.path.join(config, "qt6ct.conf"), "w") as f:
+        f.write("[Appearance]\ncustom_palette=true\n"
+                "color_scheme_path=/usr/share/qt6ct/colors/darker.conf\nstyle=Fusion\n")
+    s.env.update({"XDG_CONFIG_HOME": os.path.join(s.tmp, "config"),
+                  "QT_QPA_PLATFORMTHEME": "qt6ct"})
+    s.start()
+    img = s.shot()
+    freq = (GROUP2[0] + 3, GROUP2[1] + 19)
+    texts = {
+        "nioFreq caption": (freq[0], freq[1], 75, 25),
+        "nioFreq unit": (freq[0] + 170, freq[1], 20, 25),
+        "NumLab1 caption": (GROUP3[0] + 289, GROUP3[1] + 57, 35, 25),
+        "NumLab1 value": (NUMLAB1[0] + 2, NUMLAB1[1] + 2, NUMLAB1[2] - 3, NUMLAB1[3] - 3),
+        "nlAvstand2 unit": (GROUP3[0] + 250 + 167, GROUP3[1] + 129, 20, 25),
+        "Label2 note": (GROUP2[0] + 203, GROUP2[1] + 19, 230, 75),
+    }
+    face = img.pixel(2, 2)
+    check(luminance(face) < 0.2, f"the window face {face} is not dark: no dark palette reached it")
+    for name, rect in texts.items():
+        ratio, ink, background = text_contrast(img, rect)
+        check(ratio >= 3.0, f"{name}: {ink} on {background} has contrast {ratio:.2f}")
+    # The entry boxes keep their given colours.
+    check(img.pixel(NIO_FREQ[0] + 5, NIO_FREQ[1] + 12) == (255, 255, 255), "box not white")
 
 
 def case_typing_changes_drawing(s):
@@ -306,6 +401,9 @@ CASES = {
     "close_button": (case_close_button, {}),
     "alt_f4": (case_alt_f4, {}),
     "scaled": (case_scaled, {"QT_SCALE_FACTOR": "2"}),
+    "framed_centred": (case_framed_centred, {}),
+    "framed_centred_scaled": (case_framed_centred, {"QT_SCALE_FACTOR": "2"}),
+    "dark_theme": (case_dark_theme, {}),
 }
 
 

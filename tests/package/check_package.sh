@@ -29,10 +29,21 @@ appstreamcli validate --no-net "$build/dist/$app_id.metainfo.xml"
 echo "-- cmake --install"
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
 for f in bin/avstand share/applications/$app_id.desktop share/metainfo/$app_id.metainfo.xml \
-    share/icons/hicolor/48x48/apps/avstand.png; do
+    share/icons/hicolor/48x48/apps/avstand.png share/icons/hicolor/scalable/apps/avstand.svg; do
     [ -f "$scratch/prefix/$f" ] || fail "cmake --install did not put $f"
 done
 [ -x "$scratch/prefix/bin/avstand" ] || fail "installed binary is not executable"
+
+echo "-- the scalable icon draws the 48 x 48 one"
+icons=$scratch/prefix/share/icons/hicolor
+rsvg-convert -w 48 -h 48 "$icons/scalable/apps/avstand.svg" -o "$scratch/svg48.png" ||
+    fail "the scalable icon does not render"
+# Root mean square difference of the two pictures, 0 (same) to 1; the PNG's hard-edged mask and
+# its palette keep it above 0.
+rmse=$( (compare -metric RMSE "$scratch/svg48.png" "$icons/48x48/apps/avstand.png" null: 2>&1 ||
+    true) | sed -n 's/.*(\(.*\))/\1/p')
+awk -v d="$rmse" 'BEGIN { exit !(d != "" && d < 0.08) }' ||
+    fail "the scalable icon differs from the 48 x 48 one (RMSE $rmse)"
 
 echo "-- building the .deb"
 (cd "$build" && cpack -G DEB -B "$scratch/pkg" >/dev/null)
@@ -44,7 +55,8 @@ dpkg-deb -f "$deb" Recommends | grep -q 'fonts-wine' || fail "fonts-wine is not 
 echo "-- unpacking into a scratch root and starting the program"
 dpkg -x "$deb" "$scratch/root"
 for f in usr/bin/avstand usr/share/applications/$app_id.desktop \
-    usr/share/icons/hicolor/48x48/apps/avstand.png usr/share/metainfo/$app_id.metainfo.xml; do
+    usr/share/icons/hicolor/48x48/apps/avstand.png \
+    usr/share/icons/hicolor/scalable/apps/avstand.svg usr/share/metainfo/$app_id.metainfo.xml; do
     [ -f "$scratch/root/$f" ] || fail "package lacks /$f"
 done
 

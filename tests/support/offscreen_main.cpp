@@ -6,6 +6,7 @@
 #include "calc/fp_env.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QFont>
 #include <QFontDatabase>
 #include <gtest/gtest.h>
@@ -20,6 +21,13 @@ int main(int argc, char** argv) {
     // Test discovery runs the binary outside CTest's environment too.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // --scale-factor=F runs the tests as on a screen scaled by F.
+    const QByteArray scaleOption("--scale-factor=");
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg.startsWith(scaleOption))
+            qputenv("QT_SCALE_FACTOR", arg.mid(scaleOption.size()));
+    }
     calc::InitFloatingPoint();
     testing::InitGoogleTest(&argc, argv);
     QApplication application(argc, argv);

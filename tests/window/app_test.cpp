@@ -6,6 +6,7 @@
 #include "tests/support/qt_test_support.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QIcon>
 #include <QImage>
@@ -150,13 +151,15 @@ TEST(Application, Version) {
     EXPECT_EQ(QCoreApplication::applicationVersion(), QStringLiteral("1.0.0.0"));
 }
 
-TEST(Application, FontIsTahomaElevenPixels) {
-    const QFontInfo info(QApplication::font());
+TEST(Application, WindowFontIsTahomaElevenPixelsTheApplicationsTheDesktops) {
+    const QFontInfo info(app::WindowFont(11));
     // fonts-wine is installed with the project's packages, so Tahoma is always at hand here.
     EXPECT_EQ(info.family(), QStringLiteral("Tahoma"));
     EXPECT_EQ(info.pixelSize(), 11);
     EXPECT_EQ(QFontInfo(app::WindowFont(13)).pixelSize(), 13);
     EXPECT_EQ(QFontInfo(app::WindowFont(8)).pixelSize(), 8);
+    // The window sets its own font; the application's, which message boxes use, is left alone.
+    EXPECT_EQ(QApplication::font(), QFontDatabase::systemFont(QFontDatabase::GeneralFont));
 }
 
 TEST(Application, IconIs48x48WithAtMost256Colours) {

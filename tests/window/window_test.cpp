@@ -6,6 +6,8 @@
 #include "u_frmMain.h"
 
 #include <QApplication>
+#include <QFontInfo>
+#include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTest>
@@ -133,9 +135,14 @@ TEST_F(Window, FixedCentredWindowWithCaptionAndNoMaximise) {
     EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
     EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
-    // Centred before the frame is known: the frame's corner is placed for the client's size.
+    // The frame, extents counted, ends up centred on the work area once the platform has
+    // framed the window (the offscreen platform gives it a frame of 2 px all round).
     const QPoint centre = f().screen()->availableGeometry().center();
-    EXPECT_LE((QRect(f().pos(), f().size()).center() - centre).manhattanLength(), 1);
+    const auto offCentre = [&] {
+        return (f().frameGeometry().center() - centre).manhattanLength();
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return offCentre() <= 1; }, 5000)) << offCentre();
+    EXPECT_NE(f().frameGeometry().size(), f().size());
     EXPECT_EQ(f().palette().color(f().backgroundRole()), f().palette().color(QPalette::Button));
 }
 
@@ -409,6 +416,9 @@ public:
         QWidget* owner;
         QWidget* mouseGrabber;
         bool ownerVisible;
+        QFont textFont;   // of the label that shows the text
+        QFont wantedFont; // the desktop's font for a message box's text
+        QPalette palette;
     };
 
     BoxCloser() {
@@ -418,9 +428,11 @@ public:
                 return;
             }
             QWidget* owner = box->parentWidget();
+            auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
             seen.push_back({box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
                             box->buttons().size(), owner, QWidget::mouseGrabber(),
-                            owner && owner->isVisible()});
+                            owner && owner->isVisible(), label ? label->font() : QFont(),
+                            label ? QApplication::font(label) : QFont(), box->palette()});
             box->button(QMessageBox::Ok)->click();
         });
         timer_.start(10);
@@ -464,6 +476,20 @@ TEST_F(ErrorBox, CriticalWithOneOkOwnedByTheActiveWindowAndWindowUsableAfter) {
     QTest::mouseClick(f().Button1, Qt::LeftButton);
     EXPECT_EQ(f().nlAvstand->Value(), CalcMultibandSpacing(7.1, 2.0));
     EXPECT_EQ(closer.seen.size(), 1u);
+}
+
+// A system message box: the desktop's message font and palette, not the window's Tahoma 8.
+TEST_F(ErrorBox, DesktopsMessageFontAndPalette) {
+    Show();
+    BoxCloser closer;
+    f().nioDia->SetText(QStringLiteral("0"));
+    f().Button1->click();
+    ASSERT_EQ(closer.seen.size(), 1u);
+    const BoxCloser::Seen& box = closer.seen[0];
+    EXPECT_EQ(box.textFont, box.wantedFont);
+    EXPECT_NE(box.textFont, f().font());
+    EXPECT_NE(QFontInfo(box.textFont).family(), QFontInfo(f().font()).family());
+    EXPECT_EQ(box.palette, QApplication::palette());
 }
 
 TEST_F(ErrorBox, BoxFromAKeyLeavesTheFieldUsable) {

@@ -1,0 +1,484 @@
+// What a person sees of the window, from the pixels of a grab: the colours of the note, the
+// boxes, the labels and the texts; the contrast of every text under light, dark and high-contrast
+// desktop palettes; and, at any scale factor, that no caption, unit or value is cut.
+
+#include "app.h"
+#include "numframe.h"
+#include "tests/support/qt_test_support.h"
+#include "u_frmMain.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// WCAG 2 relative luminance and contrast ratio.
+double Luminance(QRgb c) {
+    auto lin = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(qRed(c)) + 0.7152 * lin(qGreen(c)) + 0.0722 * lin(qBlue(c));
+}
+
+double Contrast(QRgb a, QRgb b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Antialiased text seldom covers a pixel whole: the core of a stroke comes within a few steps of
+// the text colour.
+constexpr int kInkTolerance = 8;
+
+bool Near(QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) <= kInkTolerance &&
+           std::abs(qGreen(a) - qGreen(b)) <= kInkTolerance &&
+           std::abs(qBlue(a) - qBlue(b)) <= kInkTolerance;
+}
+
+std::string Hex(QRgb c) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "#%02x%02x%02x", qRed(c), qGreen(c), qBlue(c));
+    return buf;
+}
+
+// A grab of the window in device pixels, addressed in the window's logical pixels.
+class Shot {
+public:
+    explicit Shot(QWidget& window) : window_(window) {
+        image_ = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        dpr_ = image_.devicePixelRatio();
+    }
+
+    // Device pixels of a widget's rectangle (in the widget's own coordinates).
+    QRect DeviceRect(const QWidget* w, const QRect& r) const {
+        const QPoint at = w->mapTo(&window_, r.topLeft());
+        const QRect logical(at, r.size());
+        return QRect(QPoint(int(std::lround(logical.left() * dpr_)),
+                            int(std::lround(logical.top() * dpr_))),
+                     QPoint(int(std::lround((logical.right() + 1) * dpr_)) - 1,
+                            int(std::lround((logical.bottom() + 1) * dpr_)) - 1))
+            .intersected(image_.rect());
+    }
+
+    QRgb Pixel(int x, int y) const { return image_.pixel(x, y) & 0xffffff; }
+
+    // The most frequent colour of a region: the background a text is drawn on.
+    QRgb Background(const QRect& r) const {
+        std::map<QRgb, int> count;
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            for (int x = r.left(); x <= r.right(); ++x) {
+                ++count[Pixel(x, y)];
+            }
+        }
+        return std::max_element(count.begin(), count.end(),
+                                [](const auto& a, const auto& b) { return a.second < b.second; })
+            ->first;
+    }
+
+    // The pixel of the region that stands out most from its background: the core of the text.
+    QRgb Ink(const QRect& r, QRgb background) const {
+        QRgb best = background;
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            for (int x = r.left(); x <= r.right(); ++x) {
+                if (Contrast(Pixel(x, y), background) > Contrast(best, background)) {
+                    best = Pixel(x, y);
+                }
+            }
+        }
+        return best;
+    }
+
+    // Pixels within kInkTolerance of colour.
+    int Count(const QRect& r, QRgb colour) const {
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            for (int x = r.left(); x <= r.right(); ++x) {
+                n += Near(Pixel(x, y), colour);
+            }
+        }
+        return n;
+    }
+
+    // True when a column (or row) of the region holds a pixel other than background.
+    bool ColumnInked(const QRect& r, int x, QRgb background) const {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            if (Pixel(x, y) != background) {
+                return true;
+            }
+        }
+        return false;
+    }
+    bool RowInked(const QRect& r, int y, QRgb background) const {
+        for (int x = r.left(); x <= r.right(); ++x) {
+            if (Pixel(x, y) != background) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    const QImage& Image() const { return image_; }
+
+private:
+    QWidget& window_;
+    QImage image_;
+    double dpr_ = 1;
+};
+
+// A text of the window and the rectangle (in its widget) it is drawn in.
+struct TextArea {
+    std::string what;
+    const QWidget* widget;
+    QRect rect;
+};
+
+QRect CaptionRect(const QWidget* w, int leftSpace) {
+    return QRect(0, 0, leftSpace - 5, w->height());
+}
+
+QRect UnitRect(const QWidget* w, const QRect& box) {
+    const int x = box.right() + 1 + 7;
+    return QRect(x, 0, w->width() - x, w->height());
+}
+
+QRect GroupTitleRect(const QGroupBox* group) {
+    QStyleOptionGroupBox opt;
+    opt.initFrom(group);
+    opt.text = group->title();
+    opt.lineWidth = 1;
+    opt.midLineWidth = 0;
+    opt.textAlignment = Qt::AlignLeft;
+    opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    return group->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel,
+                                          group);
+}
+
+// The note's label reaches 4 px into nlAvstand below it (79 px from 19 down, the label at 94);
+// the part above it is the note's own.
+QRect NoteRect(const TForm1& f) {
+    const QRect r = f.Label2->rect();
+    return r.adjusted(0, 0, 0, -std::max(0, f.Label2->geometry().bottom() + 1 - f.nlAvstand->y()));
+}
+
+std::vector<TNumIO2*> Fields(TForm1& f) {
+    return {f.nioFreq, f.nioDia, f.nioZ0, f.nioF1, f.nioF2, f.nioKvadrat};
+}
+
+std::vector<TNumLab*> Labels(TForm1& f) {
+    return {f.nlAvstand, f.NumLab1, f.nlAvstand2, f.nlDiam};
+}
+
+std::string Name(const QWidget* w) {
+    return w->objectName().toStdString();
+}
+
+// Every text of the window: group titles, captions, units, values, the note, the raised "2"
+// and the buttons.
+std::vector<TextArea> TextAreas(TForm1& f) {
+    std::vector<TextArea> areas;
+    for (QGroupBox* g : {f.GroupBox1, f.GroupBox2, f.GroupBox3}) {
+        areas.push_back({Name(g) + " title", g, GroupTitleRect(g)});
+    }
+    for (TNumIO2* w : Fields(f)) {
+        areas.push_back({Name(w) + " caption", w, CaptionRect(w, w->LeftSpace())});
+        areas.push_back({Name(w) + " unit", w, UnitRect(w, w->BoxRect())});
+        areas.push_back({Name(w) + " value", w, FrameInner(w->BoxRect())});
+    }
+    for (TNumLab* w : Labels(f)) {
+        areas.push_back({Name(w) + " caption", w, CaptionRect(w, w->LeftSpace())});
+        if (!w->RightText().isEmpty()) {
+            areas.push_back({Name(w) + " unit", w, UnitRect(w, w->BoxRect())});
+        }
+        areas.push_back({Name(w) + " value", w, FrameInner(w->BoxRect())});
+    }
+    areas.push_back({"Label2 note", f.Label2, NoteRect(f)});
+    areas.push_back({"Label1 raised 2", f.Label1, f.Label1->rect()});
+    for (QPushButton* b : {f.Button1, f.Button2, f.Button3, f.Button4}) {
+        areas.push_back({Name(b) + " text", b, b->rect().adjusted(4, 4, -4, -4)});
+    }
+    return areas;
+}
+
+class Look : public testing::Test {
+protected:
+    void SetUp() override {
+        previous_ = app::SetErrorReporter([](const QString&, const QString&) {});
+        form_ = std::make_unique<TForm1>();
+        Form1 = form_.get();
+        app::ShowMainWindow(*form_);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+    }
+    void TearDown() override {
+        Form1 = nullptr;
+        form_.reset();
+        app::SetErrorReporter(previous_);
+    }
+
+    TForm1& f() { return *form_; }
+
+private:
+    std::unique_ptr<TForm1> form_;
+    app::ErrorReporter previous_;
+};
+
+// Colours as Shot gives them: red, green and blue, no alpha.
+constexpr QRgb kRed = 0xff0000;
+constexpr QRgb kBlack = 0x000000;
+constexpr QRgb kWhite = 0xffffff;
+constexpr QRgb kPaleYellow = 0xf0ff88;
+
+// Under the default palette: the given colours, as drawn.
+TEST_F(Look, NoteIsRed) {
+    const Shot shot(f());
+    const QRect note = shot.DeviceRect(f().Label2, NoteRect(f()));
+    const QRgb face = shot.Background(note);
+    EXPECT_PRED2(Near, shot.Ink(note, face), kRed) << Hex(shot.Ink(note, face));
+    // Red through and through: no pixel is darker than the red or greyer than a blend of red and
+    // the face.
+    for (int y = note.top(); y <= note.bottom(); ++y) {
+        for (int x = note.left(); x <= note.right(); ++x) {
+            const QRgb c = shot.Pixel(x, y);
+            ASSERT_GE(qRed(c), qGreen(c)) << x << "," << y << " " << Hex(c);
+            ASSERT_LE(std::abs(qGreen(c) - qBlue(c)), 2) << x << "," << y << " " << Hex(c);
+        }
+    }
+    EXPECT_GT(shot.Count(note, kRed), 200);
+}
+
+TEST_F(Look, EntryBoxesWhiteWithBlackTextAndPaleYellowWithRedOutOfRange) {
+    for (TNumIO2* field : Fields(f())) {
+        SCOPED_TRACE(Name(field));
+        {
+            const Shot shot(f());
+            const QRect inner = shot.DeviceRect(field, FrameInner(field->BoxRect()));
+            EXPECT_EQ(shot.Background(inner), kWhite);
+            EXPECT_PRED2(Near, shot.Ink(inner, kWhite), kBlack);
+        }
+        const QString text = field->Text();
+        field->SetText(QStringLiteral("2000"));
+        {
+            const Shot shot(f());
+            const QRect inner = shot.DeviceRect(field, FrameInner(field->BoxRect()));
+            EXPECT_EQ(shot.Background(inner), kPaleYellow) << Hex(shot.Background(inner));
+            EXPECT_PRED2(Near, shot.Ink(inner, kPaleYellow), kRed)
+                << Hex(shot.Ink(inner, kPaleYellow));
+        }
+        field->SetText(text);
+    }
+}
+
+TEST_F(Look, LabelsFilledWithTheButtonFaceAndTextsInTheTextColour) {
+    const Shot shot(f());
+    const QRgb face = QApplication::palette().color(QPalette::Button).rgb() & 0xffffff;
+    for (TNumLab* label : Labels(f())) {
+        SCOPED_TRACE(Name(label));
+        const QRect inner = shot.DeviceRect(label, FrameInner(label->BoxRect()));
+        EXPECT_EQ(shot.Background(inner), face) << Hex(shot.Background(inner));
+        // The corners of the box's inside hold no text: the fill itself.
+        EXPECT_EQ(shot.Pixel(inner.left(), inner.top()), face);
+        EXPECT_EQ(shot.Pixel(inner.right(), inner.bottom()), face);
+        EXPECT_PRED2(Near, shot.Ink(inner, face), kBlack);
+    }
+    for (const TextArea& a : TextAreas(f())) {
+        if (a.what.find("caption") == std::string::npos &&
+            a.what.find("unit") == std::string::npos) {
+            continue;
+        }
+        SCOPED_TRACE(a.what);
+        const QRect r = shot.DeviceRect(a.widget, a.rect);
+        EXPECT_EQ(shot.Background(r), face) << Hex(shot.Background(r));
+        EXPECT_PRED2(Near, shot.Ink(r, face), kBlack) << Hex(shot.Ink(r, face));
+    }
+}
+
+// Desktop palettes the window must stay readable under.
+struct PaletteCase {
+    const char* name;
+    std::function<QPalette()> make;
+};
+
+void PrintTo(const PaletteCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+QPalette Scheme(QColor window, QColor windowText, QColor base, QColor text, QColor button,
+                QColor buttonText, QColor highlight, QColor highlightedText) {
+    QPalette p(button, window);
+    p.setColor(QPalette::Window, window);
+    p.setColor(QPalette::WindowText, windowText);
+    p.setColor(QPalette::Base, base);
+    p.setColor(QPalette::AlternateBase, base.lighter(110));
+    p.setColor(QPalette::Text, text);
+    p.setColor(QPalette::Button, button);
+    p.setColor(QPalette::ButtonText, buttonText);
+    p.setColor(QPalette::BrightText, Qt::white);
+    p.setColor(QPalette::Light, button.lighter(150));
+    p.setColor(QPalette::Midlight, button.lighter(125));
+    p.setColor(QPalette::Mid, button.darker(120));
+    p.setColor(QPalette::Dark, button.darker(150));
+    p.setColor(QPalette::Shadow, Qt::black);
+    p.setColor(QPalette::Highlight, highlight);
+    p.setColor(QPalette::HighlightedText, highlightedText);
+    p.setColor(QPalette::PlaceholderText, windowText.darker(150));
+    return p;
+}
+
+const PaletteCase kPalettes[] = {
+    {"Light", [] { return QApplication::style()->standardPalette(); }},
+    // KDE Plasma's Breeze Dark, as Plasma hands it to Qt.
+    {"BreezeDark",
+     [] {
+         return Scheme(QColor(49, 54, 59), QColor(239, 240, 241), QColor(35, 38, 41),
+                       QColor(239, 240, 241), QColor(49, 54, 59), QColor(239, 240, 241),
+                       QColor(61, 174, 233), QColor(239, 240, 241));
+     }},
+    // The "darker" scheme of qt6ct (Debian's qt6ct package), with its grey button face.
+    {"Qt6ctDarker",
+     [] {
+         return Scheme(QColor(0x22, 0x20, 0x20), Qt::white, QColor(0x3d, 0x3d, 0x3d), Qt::white,
+                       QColor(0x42, 0x42, 0x45), Qt::white, QColor(0x12, 0x60, 0x8a),
+                       QColor(0xf9, 0xf9, 0xf9));
+     }},
+    // High contrast: white and yellow on black.
+    {"HighContrast",
+     [] {
+         return Scheme(Qt::black, Qt::white, Qt::black, Qt::white, Qt::black, Qt::yellow, Qt::cyan,
+                       Qt::black);
+     }},
+};
+
+class Palette : public Look, public testing::WithParamInterface<PaletteCase> {
+protected:
+    void SetUp() override {
+        saved_ = QApplication::palette();
+        QApplication::setPalette(GetParam().make());
+        Look::SetUp();
+    }
+    void TearDown() override {
+        Look::TearDown();
+        QApplication::setPalette(saved_);
+    }
+
+private:
+    QPalette saved_;
+};
+
+// Every text reaches 3:1 against its own background, measured from the drawn pixels.
+TEST_P(Palette, EveryTextReadsOnItsBackground) {
+    const Shot shot(f());
+    double weakest = 1e9;
+    std::string weakestWhat;
+    for (const TextArea& a : TextAreas(f())) {
+        const QRect r = shot.DeviceRect(a.widget, a.rect);
+        const QRgb background = shot.Background(r);
+        const QRgb ink = shot.Ink(r, background);
+        const double ratio = Contrast(ink, background);
+        EXPECT_GE(ratio, 3.0) << a.what << ": " << Hex(ink) << " on " << Hex(background);
+        if (ratio < weakest) {
+            weakest = ratio;
+            weakestWhat = a.what + " " + Hex(ink) + " on " + Hex(background);
+        }
+    }
+    char ratio[32];
+    std::snprintf(ratio, sizeof ratio, "%.2f", weakest);
+    RecordProperty("weakest_contrast", ratio);
+    RecordProperty("weakest_text", weakestWhat);
+    std::printf("%s: weakest text %s, contrast %s:1\n", GetParam().name, weakestWhat.c_str(),
+                ratio);
+}
+
+// The colours the table gives outright stay whatever the palette: white boxes with black text,
+// the warning colours, and a red note.
+TEST_P(Palette, GivenColoursStay) {
+    TNumIO2* field = f().nioFreq;
+    {
+        const Shot shot(f());
+        const QRect inner = shot.DeviceRect(field, FrameInner(field->BoxRect()));
+        EXPECT_EQ(shot.Background(inner), kWhite);
+        EXPECT_PRED2(Near, shot.Ink(inner, kWhite), kBlack);
+        const QRect note = shot.DeviceRect(f().Label2, NoteRect(f()));
+        const QRgb ink = shot.Ink(note, shot.Background(note));
+        // Red: the red channel at (nearly) full strength, the other two alike and far below it
+        // (on a dark face the note is a lighter red).
+        EXPECT_GE(qRed(ink), 255 - kInkTolerance) << Hex(ink);
+        EXPECT_LE(std::abs(qGreen(ink) - qBlue(ink)), kInkTolerance) << Hex(ink);
+        EXPECT_LE(qGreen(ink), 160) << Hex(ink);
+    }
+    field->SetText(QStringLiteral("2000"));
+    const Shot shot(f());
+    const QRect inner = shot.DeviceRect(field, FrameInner(field->BoxRect()));
+    EXPECT_EQ(shot.Background(inner), kPaleYellow);
+    EXPECT_PRED2(Near, shot.Ink(inner, kPaleYellow), kRed);
+}
+
+// A desktop may switch to a dark theme while the window is open.
+TEST_F(Look, FollowsThePaletteWhenTheDesktopChangesIt) {
+    const QPalette saved = QApplication::palette();
+    QApplication::setPalette(kPalettes[1].make());
+    const Shot shot(f());
+    for (const TextArea& a : TextAreas(f())) {
+        const QRect r = shot.DeviceRect(a.widget, a.rect);
+        const QRgb background = shot.Background(r);
+        const QRgb ink = shot.Ink(r, background);
+        EXPECT_GE(Contrast(ink, background), 3.0)
+            << a.what << ": " << Hex(ink) << " on " << Hex(background);
+    }
+    QApplication::setPalette(saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktop, Palette, testing::ValuesIn(kPalettes),
+                         [](const testing::TestParamInfo<PaletteCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// Run again by the test command under QT_SCALE_FACTOR 1.25, 1.5 and 2: a text that is cut
+// leaves ink in the last device pixels before the edge that cuts it.
+class Scaled : public Look {};
+
+TEST_F(Scaled, NoCaptionUnitOrValueIsCut) {
+    const Shot shot(f());
+    for (const TextArea& a : TextAreas(f())) {
+        const bool caption = a.what.find("caption") != std::string::npos;
+        const bool unit = a.what.find("unit") != std::string::npos;
+        const bool value = a.what.find("value") != std::string::npos;
+        if (!caption && !unit && !value) {
+            continue;
+        }
+        SCOPED_TRACE(a.what);
+        const QRect r = shot.DeviceRect(a.widget, a.rect);
+        const QRgb background = shot.Background(r);
+        ASSERT_NE(shot.Ink(r, background), background) << "no text drawn";
+        // A right-aligned caption is cut at its left end, a unit at the control's right edge, a
+        // centred value at both sides of the box; any of them at the top or the bottom.
+        if (caption || value) {
+            EXPECT_FALSE(shot.ColumnInked(r, r.left(), background)) << "cut at the left";
+        }
+        if (unit || value) {
+            EXPECT_FALSE(shot.ColumnInked(r, r.right(), background)) << "cut at the right";
+        }
+        EXPECT_FALSE(shot.RowInked(r, r.top(), background)) << "cut at the top";
+        EXPECT_FALSE(shot.RowInked(r, r.bottom(), background)) << "cut at the bottom";
+    }
+    // The note wraps within its width; its last line must still be whole above the label's end.
+    const QRect note = shot.DeviceRect(f().Label2, NoteRect(f()));
+    EXPECT_FALSE(shot.RowInked(note, note.bottom(), shot.Background(note)));
+}
+
+} // namespace

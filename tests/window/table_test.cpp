@@ -1,0 +1,537 @@
+// The window against its control table: one row per control as the table gives it, and the
+// controls that deliberately differ, each with its reason.
+
+#include "app.h"
+#include "tests/support/qt_test_support.h"
+#include "u_frmMain.h"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <vector>
+
+namespace {
+
+enum class Kind { GroupBox, EntryField, ResultLabel, PlainLabel, Button };
+
+struct Range {
+    double low, high;
+};
+
+// A row of the control table. Texts are the group title, the button text or the plain label's
+// text; a numeric control's caption, unit and start text. decimals is FixPointDecPlaces of an
+// entry field and Precision of a result label. tabOrder is the place among the parent's
+// children in tab order, -1 where the table gives none.
+struct Row {
+    const char* name;
+    Kind kind;
+    const char* parent;
+    QRect geometry;
+    const char* text = "";
+    const char* left = "";
+    const char* right = "";
+    const char* start = "";
+    int fontPixels = 11;
+    int decimals = -1;
+    std::optional<Range> range;
+    int leftSpace = -1;
+    int tabOrder = -1;
+};
+
+void PrintTo(const Row& r, std::ostream* os) {
+    *os << r.name;
+}
+
+const char* const kNote =
+    "Husk at avstanden beregnes på grunnlag av frekvensen for parasittelementet, og ikke \"det "
+    "aktive\" elementet som er koblet til fødekabelen!";
+
+const Row kTable[] = {
+    {"GroupBox2",
+     Kind::GroupBox,
+     "Form1",
+     {8, 8, 449, 127},
+     "Avstand mellom aktivt element og parasittelementet (Multibåndsantenne)",
+     "",
+     "",
+     "",
+     11,
+     -1,
+     {},
+     -1,
+     1},
+    {"nioFreq",
+     Kind::EntryField,
+     "GroupBox2",
+     {3, 19, 190, 25},
+     "",
+     "Frekvens",
+     "MHz",
+     "7.100",
+     11,
+     3,
+     Range{0, 1000},
+     80,
+     0},
+    {"nioDia",
+     Kind::EntryField,
+     "GroupBox2",
+     {3, 53, 190, 25},
+     "",
+     "Tråddiameter",
+     "mm",
+     "1.4",
+     11,
+     1,
+     Range{0, 1000},
+     80,
+     1},
+    {"Label2",
+     Kind::PlainLabel,
+     "GroupBox2",
+     {203, 19, 230, 79},
+     kNote,
+     "",
+     "",
+     "",
+     13,
+     -1,
+     {},
+     -1,
+     -1},
+    {"Button1",
+     Kind::Button,
+     "GroupBox2",
+     {83, 94, 83, 25},
+     "Beregn!",
+     "",
+     "",
+     "",
+     11,
+     -1,
+     {},
+     -1,
+     2},
+    {"nlAvstand",
+     Kind::ResultLabel,
+     "GroupBox2",
+     {248, 94, 189, 25},
+     "",
+     "Avstand",
+     "mm",
+     "",
+     11,
+     1,
+     {},
+     80,
+     -1},
+    {"GroupBox3",
+     Kind::GroupBox,
+     "Form1",
+     {8, 141, 449, 162},
+     "Avstand mellom aktivt element og parasittelement (øke antennens båndbredde)",
+     "",
+     "",
+     "",
+     11,
+     -1,
+     {},
+     -1,
+     2},
+    {"nioZ0",
+     Kind::EntryField,
+     "GroupBox3",
+     {93, 23, 190, 25},
+     "",
+     "Impedans",
+     "ohm",
+     "50.0",
+     11,
+     1,
+     Range{20, 120},
+     80,
+     0},
+    {"nioF1",
+     Kind::EntryField,
+     "GroupBox3",
+     {12, 57, 271, 25},
+     "",
+     "Frekvens aktivt element (F1)",
+     "MHz",
+     "3.680",
+     11,
+     3,
+     Range{0, 1000},
+     160,
+     1},
+    {"nioF2",
+     Kind::EntryField,
+     "GroupBox3",
+     {12, 91, 271, 25},
+     "",
+     "Frekvens ekstra resonator (F2)",
+     "MHz",
+     "3.720",
+     11,
+     3,
+     Range{0, 1000},
+     160,
+     2},
+    {"NumLab1",
+     Kind::ResultLabel,
+     "GroupBox3",
+     {289, 57, 136, 25},
+     "",
+     "F2/F1",
+     "",
+     "",
+     11,
+     8,
+     {},
+     40,
+     -1},
+    {"Button3",
+     Kind::Button,
+     "GroupBox3",
+     {83, 129, 83, 25},
+     "Beregn!",
+     "",
+     "",
+     "",
+     11,
+     -1,
+     {},
+     -1,
+     3},
+    {"nlAvstand2",
+     Kind::ResultLabel,
+     "GroupBox3",
+     {250, 129, 188, 25},
+     "",
+     "Avstand",
+     "mm",
+     "",
+     11,
+     1,
+     {},
+     80,
+     -1},
+    {"GroupBox1",
+     Kind::GroupBox,
+     "Form1",
+     {8, 309, 449, 87},
+     "Fra trådareal til tråddiameter",
+     "",
+     "",
+     "",
+     11,
+     -1,
+     {},
+     -1,
+     0},
+    {"nioKvadrat",
+     Kind::EntryField,
+     "GroupBox1",
+     {3, 23, 182, 25},
+     "",
+     "Trådareal",
+     "mm",
+     "1.5",
+     11,
+     1,
+     Range{0, 1000},
+     80,
+     0},
+    {"Label1", Kind::PlainLabel, "GroupBox1", {186, 21, 4, 10}, "2", "", "", "", 8, -1, {}, -1, -1},
+    {"Button2",
+     Kind::Button,
+     "GroupBox1",
+     {83, 54, 83, 25},
+     "Beregn!",
+     "",
+     "",
+     "",
+     11,
+     -1,
+     {},
+     -1,
+     1},
+    {"nlDiam",
+     Kind::ResultLabel,
+     "GroupBox1",
+     {249, 54, 189, 25},
+     "",
+     "Diameter",
+     "mm",
+     "",
+     11,
+     1,
+     {},
+     80,
+     -1},
+    {"Button4",
+     Kind::Button,
+     "Form1",
+     {382, 402, 75, 25},
+     "Avslutt",
+     "",
+     "",
+     "",
+     11,
+     -1,
+     {},
+     -1,
+     3},
+};
+
+// Controls whose geometry deliberately differs from the table, with the geometry the window
+// gives them (the fonts-wine Tahoma that the project installs) and why.
+struct Deviation {
+    const char* name;
+    QRect geometry;
+    const char* reason;
+};
+
+const Deviation kDeviations[] = {
+    {"nioKvadrat",
+     {3, 23, 190, 25},
+     "The substitute Tahoma's \"mm\" is 18.5 px wide: from 170 px it would end past the table's "
+     "182 px and be cut. The field grows to hold its unit with a pixel to spare."},
+    {"Label1",
+     {194, 21, 4, 10},
+     "The raised \"2\" stands 2 px right of the end of nioKvadrat, which grew; it moves along."},
+    {"nioFreq",
+     {3, 19, 192, 25},
+     "\"MHz\" is 20.8 px wide in the substitute Tahoma: from 170 px its \"z\" touched the "
+     "table's edge at 190 px and was cut at scale factor 2."},
+    {"nioZ0",
+     {93, 23, 193, 25},
+     "\"ohm\" is 21.3 px wide in the substitute Tahoma: from 170 px it would end past the "
+     "table's 190 px."},
+    {"nioF1",
+     {12, 57, 272, 25},
+     "\"MHz\" from 250 px ends at 270.8 px, past the table's 271 px less the pixel to spare."},
+    {"nioF2",
+     {12, 91, 272, 25},
+     "\"MHz\" from 250 px ends at 270.8 px, past the table's 271 px less the pixel to spare."},
+};
+
+const Deviation* DeviationOf(const char* name) {
+    for (const Deviation& d : kDeviations) {
+        if (qstrcmp(d.name, name) == 0) {
+            return &d;
+        }
+    }
+    return nullptr;
+}
+
+class ControlTable : public testing::TestWithParam<Row> {
+protected:
+    static void SetUpTestSuite() { form_ = std::make_unique<TForm1>(); }
+    static void TearDownTestSuite() { form_.reset(); }
+
+    QWidget* Control() const {
+        return form_->findChild<QWidget*>(QString::fromLatin1(GetParam().name));
+    }
+
+    static std::unique_ptr<TForm1> form_;
+};
+
+std::unique_ptr<TForm1> ControlTable::form_;
+
+TEST_P(ControlTable, KindParentAndGeometry) {
+    const Row& row = GetParam();
+    QWidget* w = Control();
+    ASSERT_NE(w, nullptr);
+    switch (row.kind) {
+    case Kind::GroupBox:
+        EXPECT_NE(qobject_cast<QGroupBox*>(w), nullptr);
+        break;
+    case Kind::EntryField:
+        EXPECT_NE(qobject_cast<TNumIO2*>(w), nullptr);
+        break;
+    case Kind::ResultLabel:
+        EXPECT_NE(qobject_cast<TNumLab*>(w), nullptr);
+        break;
+    case Kind::PlainLabel:
+        EXPECT_NE(qobject_cast<QLabel*>(w), nullptr);
+        break;
+    case Kind::Button:
+        EXPECT_NE(qobject_cast<QPushButton*>(w), nullptr);
+        break;
+    }
+    ASSERT_NE(w->parentWidget(), nullptr);
+    EXPECT_EQ(w->parentWidget()->objectName(), QString::fromLatin1(row.parent));
+
+    const Deviation* deviation = DeviationOf(row.name);
+    const QRect expected = deviation ? deviation->geometry : row.geometry;
+    EXPECT_EQ(w->geometry(), expected) << (deviation ? deviation->reason : "as in the table");
+}
+
+TEST_P(ControlTable, TextsAndFont) {
+    const Row& row = GetParam();
+    QWidget* w = Control();
+    ASSERT_NE(w, nullptr);
+    const QString text = QString::fromUtf8(row.text);
+    switch (row.kind) {
+    case Kind::GroupBox:
+        EXPECT_EQ(static_cast<QGroupBox*>(w)->title(), text);
+        break;
+    case Kind::Button:
+        EXPECT_EQ(static_cast<QPushButton*>(w)->text(), text);
+        break;
+    case Kind::PlainLabel:
+        EXPECT_EQ(static_cast<QLabel*>(w)->text(), text);
+        break;
+    case Kind::EntryField: {
+        auto* field = static_cast<TNumIO2*>(w);
+        EXPECT_EQ(field->LeftText(), QString::fromUtf8(row.left));
+        EXPECT_EQ(field->RightText(), QString::fromUtf8(row.right));
+        EXPECT_EQ(field->Text(), QString::fromUtf8(row.start));
+        break;
+    }
+    case Kind::ResultLabel: {
+        auto* label = static_cast<TNumLab*>(w);
+        EXPECT_EQ(label->LeftText(), QString::fromUtf8(row.left));
+        EXPECT_EQ(label->RightText(), QString::fromUtf8(row.right));
+        break;
+    }
+    }
+    const QFontInfo font(w->font());
+    EXPECT_EQ(font.family(), QStringLiteral("Tahoma"));
+    EXPECT_EQ(font.pixelSize(), row.fontPixels);
+    EXPECT_FALSE(font.bold());
+    EXPECT_FALSE(font.italic());
+}
+
+TEST_P(ControlTable, NumericSettings) {
+    const Row& row = GetParam();
+    QWidget* w = Control();
+    ASSERT_NE(w, nullptr);
+    if (auto* field = qobject_cast<TNumIO2*>(w)) {
+        ASSERT_TRUE(row.range.has_value());
+        EXPECT_EQ(field->FixPointDecPlaces(), row.decimals);
+        EXPECT_EQ(field->RangeLow(), row.range->low);
+        EXPECT_EQ(field->RangeHigh(), row.range->high);
+        EXPECT_EQ(field->LeftSpace(), row.leftSpace);
+        // Settings every field of this window shares.
+        EXPECT_EQ(field->TextBoxWidth(), 80);
+        EXPECT_EQ(field->ColorBoxBG(), QColor(Qt::white));
+        EXPECT_EQ(field->ColorBoxText(), QColor(Qt::black));
+        EXPECT_EQ(field->ColorWarnBG(), QColor(240, 255, 136));
+        EXPECT_EQ(field->ColorWarnText(), QColor(Qt::red));
+        EXPECT_EQ(field->ColorOutText(), QColor(Qt::black));
+    } else if (auto* label = qobject_cast<TNumLab*>(w)) {
+        EXPECT_EQ(label->Precision(), row.decimals);
+        EXPECT_EQ(label->LeftSpace(), row.leftSpace);
+        EXPECT_EQ(label->LabelWidth(), 80);
+        EXPECT_EQ(label->OverflowIndicator(), QStringLiteral("*********"));
+        EXPECT_EQ(label->ColorLabText(), QColor(Qt::black));
+        EXPECT_EQ(label->ColorOutText(), QColor(Qt::black));
+    } else {
+        EXPECT_EQ(row.decimals, -1) << "the table gives decimals to a numeric control only";
+        EXPECT_FALSE(row.range.has_value());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ControlTable, testing::ValuesIn(kTable),
+                         [](const testing::TestParamInfo<Row>& info) {
+                             return std::string(info.param.name);
+                         });
+
+class Table : public testing::Test {
+protected:
+    TForm1 form_;
+};
+
+TEST_F(Table, EveryNamedControlHasItsRow) {
+    std::set<QString> inTable;
+    for (const Row& row : kTable) {
+        inTable.insert(QString::fromLatin1(row.name));
+    }
+    std::set<QString> inWindow;
+    for (QWidget* w : form_.findChildren<QWidget*>()) {
+        if (!w->objectName().isEmpty() && !w->objectName().startsWith(u"qt_")) {
+            inWindow.insert(w->objectName());
+        }
+    }
+    EXPECT_EQ(inWindow, inTable);
+    for (const Deviation& d : kDeviations) {
+        EXPECT_TRUE(inTable.count(QString::fromLatin1(d.name))) << d.name;
+    }
+}
+
+// Tab order is the order in which Tab walks a parent's children: the order in which they (or
+// the first of their descendants) appear in the window's focus chain.
+TEST_F(Table, TabOrderWithinEachParent) {
+    std::map<QWidget*, int> chainIndex;
+    QWidget* w = &form_;
+    for (int i = 0; i < 1000; ++i) {
+        w = w->nextInFocusChain();
+        if (w == &form_) {
+            break;
+        }
+        chainIndex.emplace(w, i);
+    }
+    auto firstInChain = [&](QWidget* control) {
+        int first = chainIndex.count(control) ? chainIndex[control] : 1 << 30;
+        for (QWidget* child : control->findChildren<QWidget*>()) {
+            if (chainIndex.count(child)) {
+                first = std::min(first, chainIndex[child]);
+            }
+        }
+        return first;
+    };
+
+    std::map<QString, std::vector<std::pair<int, const Row*>>> byParent;
+    for (const Row& row : kTable) {
+        if (row.tabOrder < 0) {
+            continue;
+        }
+        auto* control = form_.findChild<QWidget*>(QString::fromLatin1(row.name));
+        ASSERT_NE(control, nullptr) << row.name;
+        byParent[QString::fromLatin1(row.parent)].push_back({firstInChain(control), &row});
+    }
+    for (auto& [parent, controls] : byParent) {
+        std::sort(controls.begin(), controls.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (size_t place = 0; place < controls.size(); ++place) {
+            EXPECT_EQ(controls[place].second->tabOrder, static_cast<int>(place))
+                << controls[place].second->name << " in " << parent.toStdString();
+        }
+    }
+}
+
+// A deviation changes as little as it must: the table's position and height stay, except the
+// raised "2", whose place follows the field.
+TEST_F(Table, DeviationsKeepWhatTheyCan) {
+    for (const Deviation& d : kDeviations) {
+        const Row* row = nullptr;
+        for (const Row& r : kTable) {
+            if (qstrcmp(r.name, d.name) == 0) {
+                row = &r;
+            }
+        }
+        ASSERT_NE(row, nullptr) << d.name;
+        EXPECT_EQ(d.geometry.size().height(), row->geometry.height()) << d.name;
+        EXPECT_GE(d.geometry.width(), row->geometry.width()) << d.name;
+        if (qstrcmp(d.name, "Label1") != 0) {
+            EXPECT_EQ(d.geometry.topLeft(), row->geometry.topLeft()) << d.name;
+        }
+    }
+    // The "2" stands 2 px right of the field's end and 2 px above its top.
+    EXPECT_EQ(form_.Label1->x(), form_.nioKvadrat->geometry().right() + 2);
+    EXPECT_EQ(form_.Label1->y(), form_.nioKvadrat->y() - 2);
+}
+
+} // namespace
