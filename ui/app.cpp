@@ -2,7 +2,6 @@
 
 #include "accessible.h"
 #include "calc/math_error.h"
-#include "u_frmMain.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -171,7 +170,7 @@ constexpr int kFramePolls = 100;
 
 // Once the window manager has framed the window, centres the frame, extents counted, unless the
 // window has been moved since it was placed.
-void CentreWhenFramed(TForm1& form, QPoint placed) {
+void CentreWhenFramed(QWidget& form, QPoint placed) {
     auto* timer = new QTimer(&form);
     timer->setInterval(kFramePollMs);
     QObject::connect(timer, &QTimer::timeout, &form, [&form, timer, placed, polls = 0]() mutable {
@@ -191,20 +190,17 @@ void CentreWhenFramed(TForm1& form, QPoint placed) {
 
 } // namespace
 
-void ShowMainWindow(TForm1& form) {
-    RunGuarded([&form] { form.FormShow(nullptr); });
-
+void ShowCentred(QWidget& window) {
     // A Wayland compositor places its windows itself and ignores positions.
     const bool compositorPlaces = QGuiApplication::platformName().startsWith(u"wayland");
     if (compositorPlaces) {
-        form.show();
-    } else {
-        const QPoint placed = CentredFramePosition(form);
-        form.move(placed);
-        form.show();
-        CentreWhenFramed(form, placed);
+        window.show();
+        return;
     }
-    form.Button2->setFocus();
+    const QPoint placed = CentredFramePosition(window);
+    window.move(placed);
+    window.show();
+    CentreWhenFramed(window, placed);
 }
 
 } // namespace app

@@ -1,7 +1,7 @@
 #pragma once
 
 // The application layer around the main window: its title, its font, the reporting of
-// arithmetic failures, start-up of the window.
+// arithmetic failures, window placement.
 
 #include <QFont>
 #include <QString>
@@ -10,7 +10,7 @@
 #include <locale.h>
 
 class QApplication;
-class TForm1;
+class QWidget;
 
 namespace app {
 
@@ -56,11 +56,9 @@ bool CheckNumberLocale(locale_t cLocale);
 // application font stays the desktop's.
 void InitApplication(QApplication& application);
 
-// Runs the window's show handler (a failure is reported before the window appears and the rest
-// of the handler is skipped), then centres the window on the screen's work area, shows it and
-// puts the focus on the first button. It is the frame that is centred: once a window manager has
-// framed the window, it is moved so that the frame's extents count. On Wayland the compositor
-// places the window.
-void ShowMainWindow(TForm1& form);
+// Shows window with its frame centred on the screen's work area: placed as if the frame were the
+// client, then moved once the window manager has framed it (unless it was moved meanwhile). On
+// Wayland the compositor places it.
+void ShowCentred(QWidget& window);
 
 } // namespace app

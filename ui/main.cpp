@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
 
     TForm1 form; // runs FormCreate
     Form1 = &form;
-    app::ShowMainWindow(form);
+    ShowMainWindow(form);
 
     // Avslutt and closing the window both end the loop with 0.
     const int code = QApplication::exec();

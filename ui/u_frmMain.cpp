@@ -40,12 +40,13 @@ template <class Control> void HoldUnit(Control* control) {
     control->resize(std::max(control->width(), needed), control->height());
 }
 
+// A numeric control as the window describes it; unnamed settings keep these defaults.
 struct FieldSettings {
-    const char* name;
+    const char* name = "";
     QRect geometry;
     QString leftText, rightText;
-    int leftSpace;
-    int decimals;
+    int leftSpace = 80;
+    int decimals = 0;
     double rangeLow = 0, rangeHigh = 1000;
     double start = 0;
 };
@@ -67,11 +68,11 @@ TNumIO2* MakeField(QWidget* parent, const FieldSettings& s) {
 }
 
 struct LabelSettings {
-    const char* name;
+    const char* name = "";
     QRect geometry;
     QString leftText, rightText;
-    int leftSpace;
-    int precision;
+    int leftSpace = 80;
+    int precision = 0;
 };
 
 TNumLab* MakeResult(QWidget* parent, const LabelSettings& s) {
@@ -134,12 +135,20 @@ TForm1::TForm1(QWidget* parent)
     // buttons would pull them away from their groups' fields.
     GroupBox1 = MakeGroup(this, "GroupBox1", {8, 309, 449, 87},
                           QStringLiteral("Fra trådareal til tråddiameter"));
-    FieldSettings kvadrat{"nioKvadrat", {3, 23, 182, 25}, QStringLiteral("Trådareal"), mm, 80, 1};
-    kvadrat.start = 1.5;
-    nioKvadrat = MakeField(GroupBox1, kvadrat);
+    nioKvadrat = MakeField(GroupBox1, {.name = "nioKvadrat",
+                                       .geometry = {3, 23, 182, 25},
+                                       .leftText = QStringLiteral("Trådareal"),
+                                       .rightText = mm,
+                                       .leftSpace = 80,
+                                       .decimals = 1,
+                                       .start = 1.5});
     Button2 = MakeButton(GroupBox1, "Button2", {83, 54, 83, 25}, beregn);
-    nlDiam = MakeResult(GroupBox1,
-                        {"nlDiam", {249, 54, 189, 25}, QStringLiteral("Diameter"), mm, 80, 1});
+    nlDiam = MakeResult(GroupBox1, {.name = "nlDiam",
+                                    .geometry = {249, 54, 189, 25},
+                                    .leftText = QStringLiteral("Diameter"),
+                                    .rightText = mm,
+                                    .leftSpace = 80,
+                                    .precision = 1});
 
     // The raised "2" right after the area's unit "mm" makes it read square millimetres. With
     // Tahoma the unit ends at the field's right edge; where the field had to grow to hold it (see
@@ -158,14 +167,27 @@ TForm1::TForm1(QWidget* parent)
     GroupBox2 = MakeGroup(
         this, "GroupBox2", {8, 8, 449, 127},
         QStringLiteral("Avstand mellom aktivt element og parasittelementet (Multibåndsantenne)"));
-    FieldSettings freq{"nioFreq", {3, 19, 190, 25}, QStringLiteral("Frekvens"), mhz, 80, 3};
-    freq.start = 7.1;
-    nioFreq = MakeField(GroupBox2, freq);
-    FieldSettings dia{"nioDia", {3, 53, 190, 25}, QStringLiteral("Tråddiameter"), mm, 80, 1};
-    dia.start = 1.4;
-    nioDia = MakeField(GroupBox2, dia);
+    nioFreq = MakeField(GroupBox2, {.name = "nioFreq",
+                                    .geometry = {3, 19, 190, 25},
+                                    .leftText = QStringLiteral("Frekvens"),
+                                    .rightText = mhz,
+                                    .leftSpace = 80,
+                                    .decimals = 3,
+                                    .start = 7.1});
+    nioDia = MakeField(GroupBox2, {.name = "nioDia",
+                                   .geometry = {3, 53, 190, 25},
+                                   .leftText = QStringLiteral("Tråddiameter"),
+                                   .rightText = mm,
+                                   .leftSpace = 80,
+                                   .decimals = 1,
+                                   .start = 1.4});
     Button1 = MakeButton(GroupBox2, "Button1", {83, 94, 83, 25}, beregn);
-    nlAvstand = MakeResult(GroupBox2, {"nlAvstand", {248, 94, 189, 25}, avstand, mm, 80, 1});
+    nlAvstand = MakeResult(GroupBox2, {.name = "nlAvstand",
+                                       .geometry = {248, 94, 189, 25},
+                                       .leftText = avstand,
+                                       .rightText = mm,
+                                       .leftSpace = 80,
+                                       .precision = 1});
 
     // Its text, width and height are set by FormCreate.
     Label2 = new QLabel(QStringLiteral("Label2"), GroupBox2);
@@ -183,24 +205,42 @@ TForm1::TForm1(QWidget* parent)
         this, "GroupBox3", {8, 141, 449, 162},
         QStringLiteral(
             "Avstand mellom aktivt element og parasittelement (øke antennens båndbredde)"));
-    FieldSettings z0{
-        "nioZ0", {93, 23, 190, 25}, QStringLiteral("Impedans"), QStringLiteral("ohm"), 80, 1};
-    z0.rangeLow = 20;
-    z0.rangeHigh = 120;
-    z0.start = 50.0;
-    nioZ0 = MakeField(GroupBox3, z0);
-    FieldSettings f1{
-        "nioF1", {12, 57, 271, 25}, QStringLiteral("Frekvens aktivt element (F1)"), mhz, 160, 3};
-    f1.start = 3.68;
-    nioF1 = MakeField(GroupBox3, f1);
-    FieldSettings f2{
-        "nioF2", {12, 91, 271, 25}, QStringLiteral("Frekvens ekstra resonator (F2)"), mhz, 160, 3};
-    f2.start = 3.72;
-    nioF2 = MakeField(GroupBox3, f2);
+    nioZ0 = MakeField(GroupBox3, {.name = "nioZ0",
+                                  .geometry = {93, 23, 190, 25},
+                                  .leftText = QStringLiteral("Impedans"),
+                                  .rightText = QStringLiteral("ohm"),
+                                  .leftSpace = 80,
+                                  .decimals = 1,
+                                  .rangeLow = 20,
+                                  .rangeHigh = 120,
+                                  .start = 50.0});
+    nioF1 = MakeField(GroupBox3, {.name = "nioF1",
+                                  .geometry = {12, 57, 271, 25},
+                                  .leftText = QStringLiteral("Frekvens aktivt element (F1)"),
+                                  .rightText = mhz,
+                                  .leftSpace = 160,
+                                  .decimals = 3,
+                                  .start = 3.68});
+    nioF2 = MakeField(GroupBox3, {.name = "nioF2",
+                                  .geometry = {12, 91, 271, 25},
+                                  .leftText = QStringLiteral("Frekvens ekstra resonator (F2)"),
+                                  .rightText = mhz,
+                                  .leftSpace = 160,
+                                  .decimals = 3,
+                                  .start = 3.72});
     Button3 = MakeButton(GroupBox3, "Button3", {83, 129, 83, 25}, beregn);
-    nlAvstand2 = MakeResult(GroupBox3, {"nlAvstand2", {250, 129, 188, 25}, avstand, mm, 80, 1});
-    NumLab1 =
-        MakeResult(GroupBox3, {"NumLab1", {289, 57, 136, 25}, QStringLiteral("F2/F1"), {}, 40, 8});
+    nlAvstand2 = MakeResult(GroupBox3, {.name = "nlAvstand2",
+                                        .geometry = {250, 129, 188, 25},
+                                        .leftText = avstand,
+                                        .rightText = mm,
+                                        .leftSpace = 80,
+                                        .precision = 1});
+    NumLab1 = MakeResult(GroupBox3, {.name = "NumLab1",
+                                     .geometry = {289, 57, 136, 25},
+                                     .leftText = QStringLiteral("F2/F1"),
+                                     .rightText = {}, // a ratio has no unit
+                                     .leftSpace = 40,
+                                     .precision = 8});
 
     Button4 = MakeButton(this, "Button4", {382, 402, 75, 25}, QStringLiteral("Avslutt"));
 
@@ -276,4 +316,10 @@ void TForm1::FormCreate(QObject*) {
         "Husk at avstanden beregnes på grunnlag av frekvensen for parasittelementet, og ikke "
         "\"det aktive\" elementet som er koblet til fødekabelen!"));
     Label2->resize(230, 79);
+}
+
+void ShowMainWindow(TForm1& form) {
+    app::RunGuarded([&form] { form.FormShow(nullptr); });
+    app::ShowCentred(form);
+    form.Button2->setFocus();
 }

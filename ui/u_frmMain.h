@@ -30,24 +30,24 @@ public:
     // Creates every control with its settings, then runs FormCreate.
     explicit TForm1(QWidget* parent = nullptr);
 
-    QGroupBox* GroupBox1;
-    TNumIO2* nioKvadrat;
-    TNumLab* nlDiam;
-    TButton* Button2;
-    QGroupBox* GroupBox2;
-    TNumIO2* nioFreq;
-    TNumIO2* nioDia;
-    TButton* Button1;
-    TNumLab* nlAvstand;
-    QGroupBox* GroupBox3;
-    TNumIO2* nioZ0;
-    TNumIO2* nioF1;
-    TNumIO2* nioF2;
-    TButton* Button3;
-    TNumLab* nlAvstand2;
-    TNumLab* NumLab1;
-    QLabel* Label1;
-    TButton* Button4;
+    QGroupBox* GroupBox1 = nullptr;
+    TNumIO2* nioKvadrat = nullptr;
+    TNumLab* nlDiam = nullptr;
+    TButton* Button2 = nullptr;
+    QGroupBox* GroupBox2 = nullptr;
+    TNumIO2* nioFreq = nullptr;
+    TNumIO2* nioDia = nullptr;
+    TButton* Button1 = nullptr;
+    TNumLab* nlAvstand = nullptr;
+    QGroupBox* GroupBox3 = nullptr;
+    TNumIO2* nioZ0 = nullptr;
+    TNumIO2* nioF1 = nullptr;
+    TNumIO2* nioF2 = nullptr;
+    TButton* Button3 = nullptr;
+    TNumLab* nlAvstand2 = nullptr;
+    TNumLab* NumLab1 = nullptr;
+    QLabel* Label1 = nullptr;
+    TButton* Button4 = nullptr;
     QLabel* Label2 = nullptr;
 
     // The handlers catch nothing: an arithmetic failure leaves them and is reported by whoever
@@ -73,3 +73,8 @@ private:
 
 // The one instance, set by main() for the life of the application.
 extern TForm1* Form1;
+
+// Start-up's last steps: runs the show handler (a failure is reported before the window appears
+// and the rest of the handler is skipped), then centres and shows the window and puts the focus
+// on the first button in tab order.
+void ShowMainWindow(TForm1& form);

@@ -222,7 +222,7 @@ protected:
         previous_ = app::SetErrorReporter([](const QString&, const QString&) {});
         form_ = std::make_unique<TForm1>();
         Form1 = form_.get();
-        app::ShowMainWindow(*form_);
+        ShowMainWindow(*form_);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
     }
     void TearDown() override {

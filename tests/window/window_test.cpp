@@ -92,7 +92,7 @@ protected:
 
     // Start-up as the program does it, then the window becomes the active one.
     void Show() {
-        app::ShowMainWindow(*form_);
+        ShowMainWindow(*form_);
         form_->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
     }
