@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: once in the normal build, once under AddressSanitizer
-# and UndefinedBehaviorSanitizer. Installs what is missing first.
+# and UndefinedBehaviorSanitizer, and the calculations once more on arm64 under qemu-user.
+# Installs what is missing first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
