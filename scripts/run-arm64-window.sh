@@ -4,9 +4,10 @@
 # "Avslutt". Prints how long each stage took.
 #
 # Debian's arm64 Qt comes from the package archive: the script adds arm64 to dpkg's
-# architectures (once; this makes apt fetch arm64 package lists from then on), downloads the
-# arm64 packages and unpacks them into build-arm64-ui/sysroot. Nothing is installed for arm64,
-# so the machine's own packages stay as they are.
+# architectures for as long as it takes to fetch the package lists and download the arm64
+# packages, and unpacks them into build-arm64-ui/sysroot. Nothing is installed for arm64 (that
+# would upgrade the machine's own libraries to the arm64 ones' versions), so the machine's
+# packages stay as they are.
 #   scripts/run-arm64-window.sh [OUT.png]      default build-arm64-ui/window.png
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,10 +26,12 @@ scripts/install-deps.sh
 # Mesa's drivers (and the LLVM they bring) are left out: Qt draws into Xvfb without OpenGL.
 t=$(stamp)
 if [ ! -f "$sysroot/.complete" ]; then
+    added=
     if ! dpkg --print-foreign-architectures | grep -qx arm64; then
         dpkg --add-architecture arm64
-        apt-get update -q
-    elif ! apt-cache show libc6:arm64 >/dev/null 2>&1; then
+        added=1
+    fi
+    if [ -n "$added" ] || ! apt-cache show libc6:arm64 >/dev/null 2>&1; then
         apt-get update -q
     fi
     roots=(qt6-base-dev:arm64 qt6-qpa-plugins:arm64 libxkbcommon-x11-dev:arm64)
@@ -42,6 +45,9 @@ if [ ! -f "$sysroot/.complete" ]; then
     for deb in "$top"/debs/*.deb; do
         dpkg-deb -x "$deb" "$sysroot"
     done
+    if [ -n "$added" ]; then
+        dpkg --remove-architecture arm64
+    fi
     touch "$sysroot/.complete"
 fi
 echo "arm64 sysroot: $(du -sh "$sysroot" | cut -f1), ready after $(since "$t")"
