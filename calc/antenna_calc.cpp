@@ -3,7 +3,15 @@
 #include "calc/math_error.h"
 
 #include <cfenv>
+#include <cfloat>
 #include <cmath>
+
+// The failures are those of the x87 extended type: a narrower long double would overflow where
+// it must not and round every step short. 32-bit ARM, whose long double is plain double, is one
+// such target.
+#if LDBL_MANT_DIG < 64 || LDBL_MAX_EXP < 16384
+#error "long double is narrower than x87 extended; calc supports x86-64 and arm64"
+#endif
 
 namespace calc {
 namespace {
@@ -44,6 +52,7 @@ template <class T> [[gnu::always_inline]] inline T Pin(T v) {
     throw EOverflow();
 }
 
+#if defined(__x86_64__)
 // The exception flags are read and cleared straight from the x87 status word and MXCSR: the
 // library's feclearexcept saves and reloads the whole x87 environment, which costs more than a
 // division. The flag bits are the same in both registers and in <cfenv>.
@@ -69,6 +78,21 @@ constexpr unsigned kFlagBits = 0x3F;
     mxcsr &= ~kFlagBits;
     asm volatile("ldmxcsr %0" : : "m"(mxcsr) : "memory");
 }
+#else
+// Elsewhere the flags come from <cfenv>. On arm64 long double is IEEE binary128, computed in
+// software that raises the same flags in the FPSR: its exponent range is the x87 extended
+// type's, so every step fails exactly where it fails on x86-64, while the wider significand
+// may move a result by its last bit.
+[[gnu::always_inline]] inline int RaisedFlags() {
+    return std::fetestexcept(kFailFlags);
+}
+
+// Starts a calculation with no failure flag left over from earlier code.
+[[gnu::always_inline]] inline void Begin() {
+    if (RaisedFlags() != 0)
+        std::feclearexcept(FE_ALL_EXCEPT);
+}
+#endif
 
 // Ends a step: the value is complete, and the step's flags decide whether the function ends.
 template <class T> [[gnu::always_inline]] inline T Step(T v) {

@@ -7,6 +7,7 @@ PACKAGES=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libxkbcommon-dev libxkbcommon-x11-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  g++-aarch64-linux-gnu qemu-user
   xvfb xauth xdotool x11-utils xclip imagemagick fonts-wine fonts-dejavu-core openbox
   clang-format
   clang libclang-rt-dev

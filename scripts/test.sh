@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: once in the normal build, once under AddressSanitizer
-# and UndefinedBehaviorSanitizer, then fuzzes the text rules and the calculations for a bounded
-# time. Installs what is missing first.
+# and UndefinedBehaviorSanitizer, the calculations once more on arm64 under qemu-user, then
+# fuzzes the text rules and the calculations for a bounded time. Installs what is missing first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,6 +15,9 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAVSTAND_SANITIZE=OFF -DA
 cmake --build build -j"$jobs"
 echo "== tests"
 ctest --test-dir build --output-on-failure -j"$jobs"
+
+echo "== calculation tests on arm64, cross-built and run under qemu-user"
+timeout 15m scripts/test-arm64.sh
 
 echo "== build with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DAVSTAND_SANITIZE=ON -DAVSTAND_BUILD_UI=ON \

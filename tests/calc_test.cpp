@@ -8,11 +8,13 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 namespace {
 
@@ -40,11 +42,45 @@ void PrintTo(const ValueCase& c, std::ostream* os) {
     *os << c.name;
 }
 
+// Every value case's result and its distance from the published value, printed after the run:
+// on another CPU it shows the largest distance, and the exact bits to compare with x86-64.
+class UlpReport : public ::testing::Environment {
+public:
+    void Record(const char* name, double got, std::int64_t ulps) {
+        rows_.push_back({name, got, ulps});
+    }
+
+    void TearDown() override {
+        if (rows_.empty())
+            return;
+        const Row* largest = &rows_.front();
+        for (const Row& r : rows_) {
+            std::printf("ulp %2lld  %-24a  %s\n", static_cast<long long>(r.ulps), r.got, r.name);
+            if (r.ulps > largest->ulps)
+                largest = &r;
+        }
+        std::printf("largest distance from the published values: %lld ulp (%s) over %zu values\n",
+                    static_cast<long long>(largest->ulps), largest->name, rows_.size());
+    }
+
+private:
+    struct Row {
+        const char* name;
+        double got;
+        std::int64_t ulps;
+    };
+    std::vector<Row> rows_;
+};
+
+UlpReport* const ulpReport =
+    static_cast<UlpReport*>(::testing::AddGlobalTestEnvironment(new UlpReport));
+
 class CalcValues : public ::testing::TestWithParam<ValueCase> {};
 
 TEST_P(CalcValues, MatchesPublishedValue) {
     const ValueCase& c = GetParam();
     const double got = c.call();
+    ulpReport->Record(c.name, got, UlpDistance(got, c.expected));
     EXPECT_LE(UlpDistance(got, c.expected), kMaxUlps)
         << c.name << ": got " << std::to_string(got) << " (" << got << "), expected " << c.expected;
 }
@@ -184,24 +220,61 @@ TEST(CalcEnvironment, UnderflowIsSilent) {
     EXPECT_EQ(calc::CalcFrequencyRatio(1e300, 1e-300), 0.0);
 }
 
-TEST(CalcEnvironment, StartStateIsExtendedRoundToNearestWithoutTraps) {
-    // Put the unit into a foreign state first: double precision, round toward zero.
+// The control register's bits that <cfenv> does not show: x87 precision control on x86-64,
+// flush to zero on arm64, and on both the trap masks. PutForeignControl sets a state that the
+// start state must undo; ExpectStartControl checks that it did.
+#if defined(__x86_64__)
+void PutForeignControl() {
+    // Double precision, round toward zero.
     std::uint16_t cw = 0;
     asm volatile("fnstcw %0" : "=m"(cw));
     const std::uint16_t foreign = static_cast<std::uint16_t>((cw & ~0x0F00u) | 0x0200u | 0x0C00u);
     asm volatile("fldcw %0" : : "m"(foreign));
-    std::feraiseexcept(FE_OVERFLOW);
+}
 
-    calc::InitFloatingPoint();
-
+void ExpectStartControl() {
+    std::uint16_t cw = 0;
     asm volatile("fnstcw %0" : "=m"(cw));
     EXPECT_EQ(cw & 0x0300u, 0x0300u) << "precision control is not extended";
     EXPECT_EQ(cw & 0x0C00u, 0x0000u) << "rounding is not to nearest";
     EXPECT_EQ(cw & 0x003Fu, 0x003Fu) << "an exception is unmasked";
+}
+#elif defined(__aarch64__)
+std::uint64_t Fpcr() {
+    std::uint64_t fpcr = 0;
+    asm volatile("mrs %0, fpcr" : "=r"(fpcr));
+    return fpcr;
+}
+
+void PutForeignControl() {
+    // Flush to zero, round toward zero.
+    const std::uint64_t foreign = (Fpcr() & ~(3ull << 22)) | (1ull << 24) | (3ull << 22);
+    asm volatile("msr fpcr, %0" : : "r"(foreign));
+}
+
+void ExpectStartControl() {
+    const std::uint64_t fpcr = Fpcr();
+    EXPECT_EQ(fpcr & (1ull << 24), 0u) << "subnormals are flushed to zero";
+    EXPECT_EQ(fpcr & (3ull << 22), 0u) << "rounding is not to nearest";
+    EXPECT_EQ(fpcr & 0x9F00u, 0u) << "an exception traps";
+}
+#endif
+
+TEST(CalcEnvironment, StartStateIsExtendedRoundToNearestWithoutTraps) {
+#if !defined(__x86_64__) && !defined(__aarch64__)
+    GTEST_SKIP() << "no check of this CPU's control register";
+#else
+    PutForeignControl();
+    std::feraiseexcept(FE_OVERFLOW);
+
+    calc::InitFloatingPoint();
+
+    ExpectStartControl();
     EXPECT_EQ(std::fegetround(), FE_TONEAREST);
     EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), 0);
     volatile long double one = 1.0L;
-    EXPECT_NE(one + LDBL_EPSILON, one) << "long double lost its 64-bit significand";
+    EXPECT_NE(one + LDBL_EPSILON, one) << "long double lost its significand";
+#endif
 }
 
 } // namespace
