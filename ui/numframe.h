@@ -1,11 +1,15 @@
 #pragma once
 
-// The sunken frame both numeric controls draw around their box: a gray outline at the top and
-// left with a black line inside it, and a white line at the bottom and right.
+// What both numeric controls draw alike: the sunken frame around their box (a gray outline at
+// the top and left with a black line inside it, and a white line at the bottom and right), and
+// the caption and unit on either side of it.
 
 #include <QColor>
 #include <QPainter>
 #include <QRect>
+#include <QString>
+
+#include <algorithm>
 
 // Frame pixels taken from a box's width (two at the left, one at the right) and height.
 constexpr int kFrameWidth = 3;
@@ -24,4 +28,26 @@ inline void DrawSunkenFrame(QPainter& p, const QRect& box) {
     p.fillRect(QRect(l + 1, t + 1, 1, b - t - 1), Qt::black);
     p.fillRect(QRect(l, b, r - l + 1, 1), Qt::white);
     p.fillRect(QRect(r, t, 1, b - t + 1), Qt::white);
+}
+
+// The caption is right-aligned and ends this many pixels left of the box.
+constexpr int kCaptionGap = 5;
+// The unit starts this many pixels right of the box.
+constexpr int kUnitGap = 7;
+
+// Where the unit text of a control with this box starts.
+inline int UnitLeft(const QRect& box) {
+    return box.right() + 1 + kUnitGap;
+}
+
+// Draws caption left of box and unit right of it, each on one line, vertically centred in a
+// control of the given height.
+inline void DrawCaptionAndUnit(QPainter& p, const QRect& box, int height, int width,
+                               const QString& caption, const QString& unit, const QColor& color) {
+    p.setPen(color);
+    p.drawText(QRect(0, 0, std::max(0, box.left() - kCaptionGap), height),
+               Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, caption);
+    const int unitX = UnitLeft(box);
+    p.drawText(QRect(unitX, 0, std::max(0, width - unitX), height),
+               Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, unit);
 }

@@ -292,12 +292,7 @@ void TNumIO2::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), ColorOutBG());
 
     const QRect box = BoxRect();
-    p.setPen(OutTextShown());
-    p.drawText(QRect(0, 0, qMax(0, leftSpace_ - 5), height()),
-               Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, leftText_);
-    const int unitX = box.right() + 1 + 7;
-    p.drawText(QRect(unitX, 0, qMax(0, width() - unitX), height()),
-               Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, rightText_);
+    DrawCaptionAndUnit(p, box, height(), width(), leftText_, rightText_, OutTextShown());
 
     // A text beyond the extended range paints as out of range; only readers of Value report
     // the overflow, so painting never raises.

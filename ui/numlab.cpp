@@ -126,12 +126,7 @@ void TNumLab::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), ColorOutBakG());
 
     const QRect box = BoxRect();
-    p.setPen(OutTextShown());
-    p.drawText(QRect(0, 0, qMax(0, leftSpace_ - 5), height()),
-               Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, leftText_);
-    const int unitX = leftSpace_ + labelWidth_ + 7;
-    p.drawText(QRect(unitX, 0, qMax(0, width() - unitX), height()),
-               Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, rightText_);
+    DrawCaptionAndUnit(p, box, height(), width(), leftText_, rightText_, OutTextShown());
 
     DrawSunkenFrame(p, box);
     const QRect inner = FrameInner(box);

@@ -3,6 +3,7 @@
 #include "app.h"
 #include "calc/antenna_calc.h"
 #include "contrast.h"
+#include "numframe.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -34,7 +35,7 @@ namespace {
 // from fonts-wine is) it would run past the table's width and be cut, at every scale factor. Such
 // a control grows to hold its unit with one pixel to spare; the others keep their width.
 template <class Control> void HoldUnit(Control* control) {
-    const double unitEnd = control->BoxRect().right() + 1 + 7 +
+    const double unitEnd = UnitLeft(control->BoxRect()) +
                            QFontMetricsF(control->font()).horizontalAdvance(control->RightText());
     const int needed = static_cast<int>(std::ceil(unitEnd)) + 1;
     control->resize(std::max(control->width(), needed), control->height());
