@@ -382,6 +382,9 @@ def case_layout_keys(s):
             wait_text(a11y, "Trådareal mm", "+1,2")
             s.key(*["BackSpace"] * 4, shift + minus, shift + period, "shift+5", "5")
             wait_text(a11y, "Trådareal mm", "-.5")
+    # The keymap's hold on the display connection ends cleanly with the program.
+    s.click(centre(BUTTON4))
+    check(s.wait_exit() == 0, f"exit code {s.app.returncode}")
 
 
 CASES = {
