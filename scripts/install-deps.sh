@@ -10,6 +10,7 @@ PACKAGES=(
   xvfb xauth xdotool x11-utils xclip imagemagick fonts-wine fonts-dejavu-core openbox
   clang-format
   dbus dbus-x11 at-spi2-core python3-pyatspi
+  libwayland-dev qt6-base-private-dev qt6-wayland xkb-data sway grim
   desktop-file-utils appstream dpkg-dev fakeroot file
 )
 
