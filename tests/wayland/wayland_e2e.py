@@ -361,12 +361,14 @@ def case_avslutt_keys(s):
     check(s.wait_exit() == 0, f"exit code {s.app.returncode}")
 
 
-# The physical keys that carry plus, minus, comma and period on each layout.
-LAYOUT_KEYS = {
-    "no": ("minus", "slash", "comma", "period"),
-    "de": ("bracketright", "slash", "comma", "period"),
-    "us": ("equal", "minus", "comma", "period"),
-}
+# The physical keys that carry plus, minus, comma and period on each layout; the last keymap
+# holds two layouts, the second one active.
+LAYOUT_KEYS = [
+    ("no", 0, ("minus", "slash", "comma", "period")),
+    ("de", 0, ("bracketright", "slash", "comma", "period")),
+    ("us", 0, ("equal", "minus", "comma", "period")),
+    ("us,no", 1, ("minus", "slash", "comma", "period")),
+]
 
 
 def case_layout_keys(s):
@@ -375,8 +377,8 @@ def case_layout_keys(s):
     s.start()
     a11y = Accessible()
     s.click(centre(NIO_KVADRAT))
-    for layout, (plus, minus, comma, period) in LAYOUT_KEYS.items():
-        s.input.set_layout(layout)
+    for layout, group, (plus, minus, comma, period) in LAYOUT_KEYS:
+        s.input.set_layout(layout, group)
         for shift in ("shift+", ""):
             s.key("End", *["BackSpace"] * 5, shift + plus, shift + "1", shift + comma, "2")
             wait_text(a11y, "Trådareal mm", "+1,2")

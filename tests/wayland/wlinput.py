@@ -71,6 +71,7 @@ class Input:
         self.ids = 1  # wl_display
         self.globals = {}
         self.shift = False
+        self.group = 0
         registry = self._new()
         self._send(1, 1, struct.pack("<I", registry))  # wl_display.get_registry
         self.registry = registry
@@ -139,8 +140,9 @@ class Input:
 
     # -- the keyboard --
 
-    def set_layout(self, layout):
-        """Gives the keyboard a layout's keymap, as plugging in another keyboard would."""
+    def set_layout(self, layout, group=0):
+        """Gives the keyboard a layout's keymap, as plugging in another keyboard would, with
+        group the active one of its comma-separated layouts."""
         text = keymap_text(layout) + b"\0"
         fd = os.memfd_create("keymap")
         try:
@@ -149,13 +151,16 @@ class Input:
             self._send(self.keyboard, 0, struct.pack("<II", 1, len(text)), fds=(fd,))
         finally:
             os.close(fd)
+        self.group = group
+        self._modifiers()
         self.roundtrip()
 
     def _key(self, code, pressed):
         self._send(self.keyboard, 1, struct.pack("<III", _now(), code, 1 if pressed else 0))
 
     def _modifiers(self):
-        self._send(self.keyboard, 2, struct.pack("<IIII", SHIFT_MASK if self.shift else 0, 0, 0, 0))
+        self._send(self.keyboard, 2, struct.pack("<IIII", SHIFT_MASK if self.shift else 0, 0, 0,
+                                                  self.group))
 
     def key(self, *names, delay=0.02):
         """Presses and releases each key in turn; "shift+comma" holds Shift around the comma."""
