@@ -7,7 +7,7 @@ PACKAGES=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libxkbcommon-dev libxkbcommon-x11-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth xdotool x11-utils xclip imagemagick fonts-wine fonts-dejavu-core openbox
+  xvfb xauth xdotool x11-utils x11-xkb-utils xclip imagemagick fonts-wine fonts-dejavu-core openbox
   clang-format
   dbus dbus-x11 at-spi2-core python3-pyatspi
   libwayland-dev qt6-base-private-dev qt6-wayland xkb-data sway grim
