@@ -19,7 +19,6 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
@@ -71,17 +70,16 @@ class Accessible:
     def __init__(self):
         import pyatspi
         self.pyatspi = pyatspi
-        deadline = time.monotonic() + WAIT
-        self.app = None
-        while self.app is None:
+
+        def find():
             desktop = pyatspi.Registry.getDesktop(0)
             for i in range(desktop.childCount):
                 app = desktop.getChildAtIndex(i)
                 if app is not None and app.name == "avstand":
-                    self.app = app
-            check(self.app is not None or time.monotonic() < deadline,
-                  "the program is not on the accessibility bus")
-            time.sleep(0.1)
+                    return app
+            return None
+
+        self.app = wait_until(find, "the program on the accessibility bus")
 
     def _walk(self, node):
         yield node
