@@ -33,8 +33,8 @@ wl_display* QtWaylandDisplay() {
 
 // Qt's Wayland plugin keeps the keymap to itself, so this binds the seat's keyboard a second
 // time on Qt's connection and compiles the keymap the compositor sends to it. Its objects live
-// on an event queue of their own: Qt's reader thread sorts their events into it, and they are
-// dispatched here, on the GUI thread, when a key is looked up, never behind Qt's back.
+// on an event queue of their own, which Qt's reading of the connection fills and which is
+// dispatched here, on the GUI thread, when a key is looked up; Qt's own queue is left alone.
 class WaylandKeymap final : public KeymapSource {
 public:
     explicit WaylandKeymap(wl_display* display) : display_(display) {}
