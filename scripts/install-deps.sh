@@ -8,10 +8,11 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libxkbcommon-dev libxkbcommon-x11-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   g++-aarch64-linux-gnu qemu-user
-  xvfb xauth xdotool x11-utils xclip imagemagick fonts-wine fonts-dejavu-core openbox
+  xvfb xauth xdotool x11-utils x11-xkb-utils xclip imagemagick fonts-wine fonts-dejavu-core openbox
   clang-format
   clang libclang-rt-dev
   dbus dbus-x11 at-spi2-core python3-pyatspi
+  libwayland-dev qt6-base-private-dev qt6-wayland xkb-data sway grim
   desktop-file-utils appstream dpkg-dev fakeroot file librsvg2-bin
   qt6ct
 )

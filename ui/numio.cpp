@@ -1,6 +1,7 @@
 #include "numio.h"
 
 #include "contrast.h"
+#include "keymap.h"
 #include "numedit.h"
 #include "numframe.h"
 #include "numtext.h"
@@ -18,86 +19,9 @@
 #include <array>
 #include <cmath>
 
-#ifdef AVSTAND_HAVE_XKB_X11
-#include <QtGui/qguiapplication_platform.h>
-#include <xkbcommon/xkbcommon-x11.h>
-#endif
-
 namespace {
 
 constexpr int kBlinkMs = 500;
-
-#ifdef AVSTAND_HAVE_XKB_X11
-// The X server's keymap, so a key's own characters can be looked up whatever Shift does.
-// Fetched lazily and dropped whenever a field gains the focus, which catches layout changes.
-class ServerKeymap {
-public:
-    static ServerKeymap& Get() {
-        static ServerKeymap k;
-        return k;
-    }
-    void Invalidate() {
-        if (map_)
-            xkb_keymap_unref(map_);
-        map_ = nullptr;
-        tried_ = false;
-    }
-    // The characters of keycode in the layout group of the event state, without and with Shift.
-    bool Chars(quint32 keycode, quint32 nativeState, QChar* level0, QChar* level1) {
-        if (!Load())
-            return false;
-        const xkb_layout_index_t layouts = xkb_keymap_num_layouts_for_key(map_, keycode);
-        if (layouts == 0)
-            return false;
-        // Core X events carry the layout group in bits 13 and 14 of their state.
-        const xkb_layout_index_t group = ((nativeState >> 13) & 3u) % layouts;
-        *level0 = CharAt(keycode, group, 0);
-        *level1 = CharAt(keycode, group, 1);
-        return true;
-    }
-
-private:
-    ServerKeymap() = default;
-    ~ServerKeymap() {
-        Invalidate();
-        if (ctx_)
-            xkb_context_unref(ctx_);
-    }
-    bool Load() {
-        if (map_ || tried_)
-            return map_ != nullptr;
-        tried_ = true;
-        auto* x11 =
-            qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-        xcb_connection_t* conn = x11 ? x11->connection() : nullptr;
-        if (!conn)
-            return false;
-        if (!xkb_x11_setup_xkb_extension(
-                conn, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
-                XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr, nullptr))
-            return false;
-        if (!ctx_)
-            ctx_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-        const int32_t device = xkb_x11_get_core_keyboard_device_id(conn);
-        if (!ctx_ || device < 0)
-            return false;
-        map_ = xkb_x11_keymap_new_from_device(ctx_, conn, device, XKB_KEYMAP_COMPILE_NO_FLAGS);
-        return map_ != nullptr;
-    }
-    QChar CharAt(quint32 keycode, xkb_layout_index_t group, xkb_level_index_t level) const {
-        const xkb_keysym_t* syms = nullptr;
-        const int n = xkb_keymap_key_get_syms_by_level(map_, keycode, group, level, &syms);
-        if (n != 1)
-            return QChar();
-        const uint32_t u = xkb_keysym_to_utf32(syms[0]);
-        return u > 0 && u < 0x10000 ? QChar(char16_t(u)) : QChar();
-    }
-
-    xkb_context* ctx_ = nullptr;
-    xkb_keymap* map_ = nullptr;
-    bool tried_ = false;
-};
-#endif
 
 // What the field needs to know of a key event.
 NumKeyInput KeyInput(const QKeyEvent* e) {
@@ -108,10 +32,11 @@ NumKeyInput KeyInput(const QKeyEvent* e) {
     // Every Linux platform plugin (xcb, wayland, libinput) reports XKB keycodes here.
     in.scanCode = e->nativeScanCode();
 #endif
-#ifdef AVSTAND_HAVE_XKB_X11
-    if (in.scanCode != 0 && QGuiApplication::platformName() == QLatin1String("xcb"))
-        ServerKeymap::Get().Chars(in.scanCode, e->nativeModifiers(), &in.level0, &in.level1);
-#endif
+    if (in.scanCode != 0) {
+        const LayoutChars chars = KeyLayoutChars(*e);
+        in.level0 = chars.level0;
+        in.level1 = chars.level1;
+    }
     return in;
 }
 
@@ -408,9 +333,7 @@ bool TNumIO2::event(QEvent* e) {
         break;
     }
     case QEvent::KeyboardLayoutChange:
-#ifdef AVSTAND_HAVE_XKB_X11
-        ServerKeymap::Get().Invalidate();
-#endif
+        KeyLayoutMayHaveChanged();
         break;
     default:
         break;
@@ -450,9 +373,7 @@ void TNumIO2::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void TNumIO2::focusInEvent(QFocusEvent* e) {
-#ifdef AVSTAND_HAVE_XKB_X11
-    ServerKeymap::Get().Invalidate();
-#endif
+    KeyLayoutMayHaveChanged();
     caretOn_ = true;
     blink_->start();
     update();

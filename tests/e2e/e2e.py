@@ -384,6 +384,58 @@ def case_alt_f4(s):
     check(s.wait_exit() == 0, f"exit code {s.app.returncode}")
 
 
+# The keys printed with plus, minus, comma and period on each layout, by the keysym of the key
+# alone, as the Wayland tests type them (tests/wayland): the decisions must be the same.
+LAYOUT_KEYS = {
+    "no": ("plus", "minus", "comma", "period"),
+    "de": ("plus", "minus", "comma", "period"),
+    "us": ("equal", "minus", "comma", "period"),
+}
+
+
+def field_text(s, box):
+    """An entry field's text as the clipboard gets it: the box dragged over, then Ctrl+C."""
+    y = box[1] + box[3] // 2
+    # Without --sync, which waits long for a pointer that is already where it is sent.
+    s.tool("xdotool", "mousemove", "--window", s.wid, str(box[0] + 3), str(y), "mousedown", "1",
+           "mousemove", "--window", s.wid, str(box[0] + box[2] - 3), str(y), "mouseup", "1")
+    s.key("ctrl+c")
+    text = s.tool("xclip", "-selection", "clipboard", "-o", check_rc=False)
+    # A click takes the selection away, or the next key would replace it.
+    s.tool("xdotool", "mousemove", "--window", s.wid, str(box[0] + 3), str(y), "click", "1")
+    return text
+
+
+def case_layout_keys(s):
+    # The keys printed with a sign or separator insert it with or without Shift, on each layout;
+    # Shift+5 inserts nothing.
+    s.start()
+    box = field_box(GROUP1, 3, 23, 80)  # nioKvadrat
+    for layout, (plus, minus, comma, period) in LAYOUT_KEYS.items():
+        s.tool("setxkbmap", "-layout", layout)
+        s.key("Tab")  # the field takes the focus anew and reads the new layout
+        s.click(centre(box))
+
+        def keys_arrive():
+            # Keys pressed while the program takes in the new keymap can get lost: a digit that
+            # shows tells they arrive again. The field is emptied after it.
+            s.key("End", "9")
+            text = field_text(s, box)
+            if text.endswith("9"):
+                s.key("End", *["BackSpace"] * len(text))
+                return True
+            return False
+
+        wait_until(keys_arrive, f"keys to arrive after the change to {layout}")
+        for shift in ("shift+", ""):
+            s.key("End", *["BackSpace"] * 5, shift + plus, shift + "1", shift + comma, "2")
+            text = field_text(s, box)
+            check(text == "+1,2", f"{layout} {shift or 'unshifted'}: {text!r}, not '+1,2'")
+            s.key("End", *["BackSpace"] * 5, shift + minus, shift + period, "shift+5", "5")
+            text = field_text(s, box)
+            check(text == "-.5", f"{layout} {shift or 'unshifted'}: {text!r}, not '-.5'")
+
+
 def case_scaled(s):
     # At twice the resolution the window and its fonts are twice as large.
     wid = s.start()
@@ -404,6 +456,7 @@ CASES = {
     "framed_centred": (case_framed_centred, {}),
     "framed_centred_scaled": (case_framed_centred, {"QT_SCALE_FACTOR": "2"}),
     "dark_theme": (case_dark_theme, {}),
+    "layout_keys": (case_layout_keys, {}),
 }
 
 
@@ -412,7 +465,7 @@ def main():
     parser.add_argument("--binary", required=True)
     parser.add_argument("case", choices=sorted(CASES))
     args = parser.parse_args()
-    for tool in ("Xvfb", "openbox", "xdotool", "xprop", "xwininfo", "import"):
+    for tool in ("Xvfb", "openbox", "xdotool", "xprop", "xwininfo", "import", "xclip", "setxkbmap"):
         if not shutil.which(tool):
             print(f"e2e: {tool} is missing (scripts/install-deps.sh installs it)", file=sys.stderr)
             return 1

@@ -51,6 +51,7 @@ deb=$(ls "$scratch"/pkg/avstand_*.deb)
 [ "$(dpkg-deb -f "$deb" Version)" = "1.0.0.0" ] || fail "package version"
 dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || fail "Depends lacks the Qt libraries"
 dpkg-deb -f "$deb" Recommends | grep -q 'fonts-wine' || fail "fonts-wine is not recommended"
+dpkg-deb -f "$deb" Recommends | grep -qw 'qt6-wayland' || fail "qt6-wayland is not recommended"
 
 echo "-- unpacking into a scratch root and starting the program"
 dpkg -x "$deb" "$scratch/root"

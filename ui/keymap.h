@@ -1,0 +1,23 @@
+#pragma once
+
+// The characters the keyboard layout prints on a physical key, read from the display's own
+// keymap (the X server's, or the one a Wayland compositor sends), so that a key can be known by
+// what is printed on it whatever Shift does.
+
+#include <QChar>
+
+class QKeyEvent;
+
+struct LayoutChars {
+    QChar level0; // the key alone
+    QChar level1; // the key with Shift
+};
+
+// The characters of e's physical key in the active layout. Both are null where the layout is
+// unknown: on platforms without a keymap, or before one has arrived; callers then go by Qt's
+// key code.
+LayoutChars KeyLayoutChars(const QKeyEvent& e);
+
+// The layout may have changed (a field gained the focus, Qt reported a layout change): an X11
+// keymap is fetched again on the next lookup. A Wayland keymap follows the compositor's notices.
+void KeyLayoutMayHaveChanged();
