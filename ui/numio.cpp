@@ -42,18 +42,21 @@ NumKeyInput KeyInput(const QKeyEvent* e) {
 
 } // namespace
 
-// Where the text sits in the box. Positions come from summed character advances rather than a
-// full text layout, so that a text of a million digits costs one linear pass and draws only the
-// characters that show.
-struct TNumIO2::Geometry {
-    QRectF inner;        // inside of the frame
-    double left = 0;     // x of the text's start (may lie far left of the box)
-    double baseline = 0; // y of the baseline
-    double ascent = 0, descent = 0;
+// Where the text sits in the box and which of its characters show. Positions come from summed
+// character advances rather than a full text layout, so that a text of a million digits costs one
+// linear pass when it changes; painting, the caret and the mouse then work on the visible run.
+struct TNumIO2::Layout {
     QFontMetricsF fm;
     std::array<double, 128> advances{}; // per ASCII character, filled lazily
+    QRectF inner;                       // inside of the frame
+    double left = 0;                    // x of the text's start (may lie far left of the box)
+    double baseline = 0;                // y of the baseline
+    double ascent = 0, descent = 0;
+    int first = 0, last = 0;      // the characters [first, last) reach into the box
+    double firstX = 0, lastX = 0; // where they start and end
+    QString visible;
 
-    explicit Geometry(const QFont& f) : fm(f) { advances.fill(-1); }
+    explicit Layout(const QFont& f) : fm(f) { advances.fill(-1); }
     double Advance(QChar c) {
         const char16_t u = c.unicode();
         if (u < advances.size()) {
@@ -65,12 +68,14 @@ struct TNumIO2::Geometry {
     }
 };
 
-TNumIO2::TNumIO2(QWidget* parent) : QWidget(parent), blink_(new QTimer(this)) {
+TNumIO2::TNumIO2(QWidget* parent)
+    : QWidget(parent), blink_(new QTimer(this)), layout_(std::make_unique<Layout>(font())) {
     // Never a tab stop and not focused by the press itself: the release takes the focus.
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     blink_->setInterval(kBlinkMs);
     connect(blink_, &QTimer::timeout, this, &TNumIO2::Blink);
+    TextChanged();
 }
 
 TNumIO2::~TNumIO2() = default;
@@ -85,10 +90,12 @@ void TNumIO2::SetRightText(const QString& s) {
 }
 void TNumIO2::SetLeftSpace(int px) {
     leftSpace_ = px;
+    Relayout();
     update();
 }
 void TNumIO2::SetTextBoxWidth(int px) {
     textBoxWidth_ = qMax(0, px);
+    Relayout();
     update();
 }
 void TNumIO2::SetFixPointDecPlaces(int n) {
@@ -96,10 +103,12 @@ void TNumIO2::SetFixPointDecPlaces(int n) {
 }
 void TNumIO2::SetRangeLow(double v) {
     rangeLow_ = v;
+    RecheckRange();
     update();
 }
 void TNumIO2::SetRangeHigh(double v) {
     rangeHigh_ = v;
+    RecheckRange();
     update();
 }
 void TNumIO2::SetColorBoxBG(const QColor& c) {
@@ -135,6 +144,7 @@ void TNumIO2::SetText(const QString& s) {
     caret_ = static_cast<int>(text_.size());
     selStart_ = selLength_ = 0;
     anchor_ = caret_;
+    TextChanged();
     update();
     Announce(before);
 }
@@ -170,10 +180,17 @@ void TNumIO2::SetValue(double v) {
     SetText(QString::number(v, 'f', decPlaces_));
 }
 
-bool TNumIO2::OutOfRange() const {
+void TNumIO2::RecheckRange() {
+    // A text beyond the extended range shows as out of range; only readers of Value report the
+    // overflow, so painting never raises.
     bool overflow = false;
     const double v = NumTextValueNoThrow(text_, &overflow);
-    return overflow || v < rangeLow_ || v > rangeHigh_;
+    outOfRange_ = overflow || v < rangeLow_ || v > rangeHigh_;
+}
+
+void TNumIO2::TextChanged() {
+    RecheckRange();
+    Relayout();
 }
 
 QRect TNumIO2::BoxRect() const {
@@ -185,25 +202,55 @@ QColor TNumIO2::OutTextShown() const {
                                   palette().color(QPalette::ButtonText));
 }
 
-TNumIO2::Geometry TNumIO2::TextGeometry() const {
-    Geometry g(font());
+void TNumIO2::Relayout() {
+    Layout& g = *layout_;
     g.inner = QRectF(FrameInner(BoxRect()));
     double total = 0;
-    for (QChar c : text_)
-        total += g.Advance(c);
+    for (QChar ch : text_)
+        total += g.Advance(ch);
     g.left = g.inner.left() + (g.inner.width() - total) / 2;
     g.ascent = g.fm.ascent();
     g.descent = g.fm.descent();
     g.baseline =
         std::round(g.inner.top() + (g.inner.height() - g.ascent - g.descent) / 2 + g.ascent);
-    return g;
+
+    // Only the characters that reach into the box are drawn.
+    const int n = static_cast<int>(text_.size());
+    int first = 0;
+    double x = g.left;
+    while (first < n && x + g.Advance(text_[first]) <= g.inner.left())
+        x += g.Advance(text_[first++]);
+    g.first = first;
+    g.firstX = x;
+    int last = first;
+    while (last < n && x < g.inner.right() + 1)
+        x += g.Advance(text_[last++]);
+    g.last = last;
+    g.lastX = x;
+    g.visible = text_.mid(first, last - first);
+}
+
+double TNumIO2::XOf(int index) const {
+    Layout& g = *layout_;
+    // Positions outside the visible run only matter as "beyond the box" edges.
+    if (index <= g.first)
+        return index == g.first ? g.firstX : g.inner.left() - 1;
+    if (index >= g.last)
+        return index == g.last ? g.lastX : g.inner.right() + 1;
+    double pos = g.firstX;
+    for (int i = g.first; i < index; ++i)
+        pos += g.Advance(text_[i]);
+    return pos;
 }
 
 int TNumIO2::IndexAt(int x) const {
-    Geometry g = TextGeometry();
-    double pos = g.left;
+    Layout& g = *layout_;
+    // Within or right of the visible run the walk starts there; only a point left of it needs
+    // the hidden characters before it.
+    const bool fromRun = x >= g.firstX;
+    double pos = fromRun ? g.firstX : g.left;
     const int n = static_cast<int>(text_.size());
-    for (int i = 0; i < n; ++i) {
+    for (int i = fromRun ? g.first : 0; i < n; ++i) {
         const double w = g.Advance(text_[i]);
         if (x < pos + w / 2)
             return i;
@@ -219,68 +266,36 @@ void TNumIO2::paintEvent(QPaintEvent*) {
     const QRect box = BoxRect();
     DrawCaptionAndUnit(p, box, height(), width(), leftText_, rightText_, OutTextShown());
 
-    // A text beyond the extended range paints as out of range; only readers of Value report
-    // the overflow, so painting never raises.
-    const bool warn = OutOfRange();
-    const QColor bg = warn ? colorWarnBG_ : colorBoxBG_;
-    const QColor fg = warn ? colorWarnText_ : colorBoxText_;
+    const QColor bg = outOfRange_ ? colorWarnBG_ : colorBoxBG_;
+    const QColor fg = outOfRange_ ? colorWarnText_ : colorBoxText_;
     DrawSunkenFrame(p, box);
     const QRect innerRect = FrameInner(box);
     p.fillRect(innerRect, bg);
     p.setClipRect(innerRect);
 
-    Geometry g = TextGeometry();
-    // Only the characters that reach into the box are drawn.
-    const int n = static_cast<int>(text_.size());
-    int first = 0;
-    double x = g.left;
-    while (first < n && x + g.Advance(text_[first]) <= g.inner.left())
-        x += g.Advance(text_[first++]);
-    const double firstX = x;
-    int last = first;
-    while (last < n && x < g.inner.right() + 1) {
-        x += g.Advance(text_[last++]);
-    }
-    const QString visible = text_.mid(first, last - first);
+    const Layout& g = *layout_;
     p.setPen(fg);
-    p.drawText(QPointF(firstX, g.baseline), visible);
-
-    auto xOf = [&](int index) {
-        // Positions outside the visible run only matter as "beyond the box" edges.
-        if (index <= first)
-            return index == first ? firstX : g.inner.left() - 1;
-        if (index >= last)
-            return index == last ? x : g.inner.right() + 1;
-        double pos = firstX;
-        for (int i = first; i < index; ++i)
-            pos += g.Advance(text_[i]);
-        return pos;
-    };
+    p.drawText(QPointF(g.firstX, g.baseline), g.visible);
 
     if (selLength_ > 0) {
         // The selection shows in inverted colours.
-        const double x0 = xOf(selStart_), x1 = xOf(selStart_ + selLength_);
+        const double x0 = XOf(selStart_), x1 = XOf(selStart_ + selLength_);
         const QRectF selRect(x0, g.baseline - g.ascent, x1 - x0, g.ascent + g.descent);
         p.fillRect(selRect, fg);
         p.save();
         p.setClipRect(selRect.intersected(g.inner));
         p.setPen(bg);
-        p.drawText(QPointF(firstX, g.baseline), visible);
+        p.drawText(QPointF(g.firstX, g.baseline), g.visible);
         p.restore();
     }
 
     if (hasFocus() && caretOn_) {
-        const double cx = std::floor(xOf(caret_));
+        const double cx = std::floor(XOf(caret_));
         p.fillRect(QRectF(cx, g.baseline - g.ascent, 1, g.ascent + g.descent), Qt::black);
     }
 }
 
-void TNumIO2::ApplyKey(QKeyEvent* e) {
-    const NumKeyDecision d = NumKeyDecide(KeyInput(e));
-    if (d.action == NumKeyAction::Tab) {
-        focusNextPrevChild(true);
-        return;
-    }
+void TNumIO2::ApplyKey(const NumKeyDecision& d) {
     if (d.action == NumKeyAction::None)
         return;
 
@@ -291,10 +306,13 @@ void TNumIO2::ApplyKey(QKeyEvent* e) {
         s, d, decPlaces_, [] { return QGuiApplication::clipboard()->text(); }, &copied);
     if (out.copied)
         QGuiApplication::clipboard()->setText(copied);
+    const bool textChanged = s.text != text_;
     text_ = s.text;
     caret_ = s.caret;
     selStart_ = s.selStart;
     selLength_ = s.selLength;
+    if (textChanged)
+        TextChanged();
     caretOn_ = true;
     if (hasFocus())
         blink_->start(); // a key shows the caret at once and restarts its blink
@@ -305,22 +323,19 @@ void TNumIO2::ApplyKey(QKeyEvent* e) {
         emit OnChange(this);
 }
 
-void TNumIO2::keyPressEvent(QKeyEvent* e) {
-    e->accept();
-    ApplyKey(e);
-}
-
 bool TNumIO2::event(QEvent* e) {
     switch (e->type()) {
     case QEvent::KeyPress: {
-        // Tab and Shift+Tab both go forward; QWidget would take Shift+Tab backwards.
+        // Every key press is the field's: decided once here, never passed on to the window.
         auto* k = static_cast<QKeyEvent*>(e);
-        if (NumKeyDecide(KeyInput(k)).action == NumKeyAction::Tab) {
-            k->accept();
+        k->accept();
+        const NumKeyDecision d = NumKeyDecide(KeyInput(k));
+        // Tab and Shift+Tab both go forward; QWidget would take Shift+Tab backwards.
+        if (d.action == NumKeyAction::Tab)
             focusNextPrevChild(true);
-            return true;
-        }
-        break;
+        else
+            ApplyKey(d);
+        return true;
     }
     case QEvent::ShortcutOverride: {
         // Clipboard keys belong to the field even if the window has shortcuts on them.
@@ -335,10 +350,20 @@ bool TNumIO2::event(QEvent* e) {
     case QEvent::KeyboardLayoutChange:
         KeyLayoutMayHaveChanged();
         break;
+    case QEvent::FontChange:
+        // New advances for the new font.
+        layout_ = std::make_unique<Layout>(font());
+        Relayout();
+        break;
     default:
         break;
     }
     return QWidget::event(e);
+}
+
+void TNumIO2::resizeEvent(QResizeEvent* e) {
+    Relayout();
+    QWidget::resizeEvent(e);
 }
 
 void TNumIO2::mousePressEvent(QMouseEvent* e) {

@@ -5,7 +5,10 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+
 class QTimer;
+struct NumKeyDecision;
 
 // The numeric entry field: a caption, a framed box holding a decimal number the user types, and
 // a unit. Not a tab stop; takes the focus when the left button is released over it.
@@ -76,7 +79,7 @@ public:
     void SetValue(double v);
 
     // True while the value lies outside [RangeLow, RangeHigh] (or cannot be read).
-    bool OutOfRange() const;
+    bool OutOfRange() const { return outOfRange_; }
 
     int CaretPos() const { return caret_; }
     int SelStart() const { return selStart_; }
@@ -91,7 +94,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
@@ -100,10 +103,16 @@ protected:
     bool event(QEvent* e) override;
 
 private:
-    struct Geometry;
-    Geometry TextGeometry() const;
+    struct Layout;
+    // Called whenever the text changes: the range state and the layout follow it.
+    void TextChanged();
+    void RecheckRange();
+    // Places the text in the box; after a change of text, box, size or font.
+    void Relayout();
+    // x of the position before character index (index == size: after the last).
+    double XOf(int index) const;
     int IndexAt(int x) const;
-    void ApplyKey(QKeyEvent* e);
+    void ApplyKey(const NumKeyDecision& d);
     // Text, caret and selection before an edit, to tell assistive technology what changed.
     struct EditSnapshot {
         QString text;
@@ -128,4 +137,6 @@ private:
     bool dragging_ = false;
     bool caretOn_ = false;
     QTimer* blink_ = nullptr;
+    bool outOfRange_ = false;
+    std::unique_ptr<Layout> layout_;
 };

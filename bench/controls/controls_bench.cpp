@@ -83,6 +83,22 @@ void BM_NumIO2KeyIntoNumLab(benchmark::State& state) {
 }
 BENCHMARK(BM_NumIO2KeyIntoNumLab);
 
+// One caret blink of a focused field holding a text of state.range(0) digits: a repaint with
+// nothing changed, which happens twice a second for as long as the field has the focus.
+void BM_NumIO2BlinkRepaint(benchmark::State& state) {
+    QWidget window;
+    auto* field = new TNumIO2(&window);
+    field->setGeometry(12, 57, 271, 25);
+    field->SetLeftSpace(160);
+    window.resize(466, 140);
+    ShowExposed(window);
+    field->SetText(QString(static_cast<qsizetype>(state.range(0)), u'7'));
+    for (auto _ : state)
+        field->repaint();
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_NumIO2BlinkRepaint)->Arg(8)->Arg(100000);
+
 void BM_QLineEditKeyIntoQLabel(benchmark::State& state) {
     QWidget window;
     auto* edit = new QLineEdit(&window);
