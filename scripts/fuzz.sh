@@ -40,5 +40,5 @@ for t in "${targets[@]}"; do
         failed+=("$t")
     fi
 done
-echo "fuzz: $((${#targets[@]} - ${#failed[@]})) passed, ${#failed[@]} failed"
+echo "fuzz: $((${#targets[@]} - ${#failed[@]})) targets clean, ${#failed[@]} with findings"
 [ ${#failed[@]} -eq 0 ]

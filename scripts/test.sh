@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: once in the normal build, once under AddressSanitizer
-# and UndefinedBehaviorSanitizer, the calculations once more on arm64 under qemu-user, then
-# fuzzes the text rules and the calculations for a bounded time. Installs what is missing first.
+# Builds everything and runs every test: in the normal build, the calculations once more on arm64
+# under qemu-user, the fuzz targets for a bounded time, and last every test again under
+# AddressSanitizer and UndefinedBehaviorSanitizer. Installs what is missing first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,6 +19,9 @@ ctest --test-dir build --output-on-failure -j"$jobs"
 echo "== calculation tests on arm64, cross-built and run under qemu-user"
 timeout 15m scripts/test-arm64.sh
 
+echo "== fuzzing with libFuzzer (clang, AddressSanitizer and UBSan), 20 s a target"
+scripts/fuzz.sh
+
 echo "== build with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DAVSTAND_SANITIZE=ON -DAVSTAND_BUILD_UI=ON \
     -DAVSTAND_BUILD_TESTS=ON -DAVSTAND_BUILD_BENCH=OFF >/dev/null
@@ -26,6 +29,3 @@ cmake --build build-asan -j"$jobs"
 echo "== tests under the sanitizers"
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-asan --output-on-failure -j"$jobs"
-
-echo "== fuzzing with libFuzzer (clang, AddressSanitizer and UBSan), 20 s a target"
-scripts/fuzz.sh
