@@ -82,20 +82,20 @@ class Image:
                         for r in range(h))
 
 
-class Session:
-    """An X server with a window manager, and the program running in it."""
+class ProgramSession:
+    """A display server with the program running in it: the processes a case started, stopped
+    in reverse order when it ends, and a scratch folder for their logs. A subclass starts its
+    display in _start_display() and sets self.env for the program."""
 
-    def __init__(self, binary, extra_env=None):
+    def __init__(self, binary, prefix):
         self.binary = binary
-        self.extra_env = extra_env or {}
-        self.tmp = tempfile.mkdtemp(prefix="avstand-e2e-")
+        self.tmp = tempfile.mkdtemp(prefix=prefix)
         self.procs = []
         self.app = None
-        self.wid = None
 
     def __enter__(self):
         try:
-            self._start_x()
+            self._start_display()
         except BaseException:
             self.close()
             raise
@@ -107,7 +107,40 @@ class Session:
     def log(self, name):
         return open(os.path.join(self.tmp, name), "w")
 
-    def _start_x(self):
+    def start_program(self):
+        self.app = subprocess.Popen([self.binary], env=self.env, stdout=self.log("app.out"),
+                                    stderr=self.log("app.err"))
+        self.procs.append(self.app)
+
+    def wait_exit(self):
+        try:
+            return self.app.wait(timeout=WAIT)
+        except subprocess.TimeoutExpired:
+            raise Failed("the program did not end")
+
+    def close(self):
+        for proc in reversed(self.procs):
+            if proc.poll() is None:
+                proc.terminate()
+                try:
+                    proc.wait(timeout=5)
+                except subprocess.TimeoutExpired:
+                    proc.kill()
+                    proc.wait()
+        if self.app is not None and self.app.returncode not in (0, None, -15):
+            sys.stderr.write(open(os.path.join(self.tmp, "app.err")).read())
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+
+class Session(ProgramSession):
+    """An X server with a window manager, and the program running in it."""
+
+    def __init__(self, binary, extra_env=None):
+        super().__init__(binary, "avstand-e2e-")
+        self.extra_env = extra_env or {}
+        self.wid = None
+
+    def _start_display(self):
         read_fd, write_fd = os.pipe()
         xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24", "-noreset", "-nolisten",
@@ -148,9 +181,7 @@ class Session:
         return out.split()
 
     def start(self):
-        self.app = subprocess.Popen([self.binary], env=self.env, stdout=self.log("app.out"),
-                                    stderr=self.log("app.err"))
-        self.procs.append(self.app)
+        self.start_program()
         self.wid = wait_until(lambda: self.find(TITLE), "the main window")[0]
         # The first paint has happened once a screenshot shows the start value of F2/F1 drawn,
         # i.e. the label box is no longer uniform.
@@ -173,24 +204,6 @@ class Session:
     def type(self, text):
         self.tool("xdotool", "type", "--delay", "20", text)
 
-    def wait_exit(self):
-        try:
-            return self.app.wait(timeout=WAIT)
-        except subprocess.TimeoutExpired:
-            raise Failed("the program did not end")
-
-    def close(self):
-        for proc in reversed(self.procs):
-            if proc.poll() is None:
-                proc.terminate()
-                try:
-                    proc.wait(timeout=5)
-                except subprocess.TimeoutExpired:
-                    proc.kill()
-                    proc.wait()
-        if self.app is not None and self.app.returncode not in (0, None, -15):
-            sys.stderr.write(open(os.path.join(self.tmp, "app.err")).read())
-        shutil.rmtree(self.tmp, ignore_errors=True)
 
 
 def window_info(s, wid):

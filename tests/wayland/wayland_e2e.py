@@ -26,7 +26,7 @@ sys.path.insert(0, HERE)
 
 import wlinput  # noqa: E402
 from e2e import (BUTTON4, CLIENT, GROUP1, GROUP2, GROUP3, NIO_F2, NUMLAB1, TITLE,  # noqa: E402
-                 WAIT, Failed, Image, centre, check, field_box, wait_until)
+                 WAIT, Failed, Image, ProgramSession, centre, check, field_box, wait_until)
 
 OUTPUT = (1280, 1024)
 
@@ -115,30 +115,20 @@ class Accessible:
         return texts[0]
 
 
-class Session:
+class Session(ProgramSession):
     """A headless sway with a keyboard and a pointer, and the program running in it."""
 
     def __init__(self, binary, layout="us"):
-        self.binary = binary
+        super().__init__(binary, "avstand-wl-")
         self.layout = layout
-        self.tmp = tempfile.mkdtemp(prefix="avstand-wl-")
-        self.procs = []
-        self.app = None
         self.input = None
         self.origin = None
+        self.sway_dir = None
 
-    def __enter__(self):
-        try:
-            self._start_sway()
-            self._start_atspi()
-            self.input = wlinput.Input(self.socket, self.layout)
-        except BaseException:
-            self.close()
-            raise
-        return self
-
-    def __exit__(self, *exc):
-        self.close()
+    def _start_display(self):
+        self._start_sway()
+        self._start_atspi()
+        self.input = wlinput.Input(self.socket, self.layout)
 
     def _start_sway(self):
         # sway's runtime directory belongs to the user it runs as, mode 0700.
@@ -156,7 +146,7 @@ class Session:
                 os.chown(path, user.pw_uid, user.pw_gid)
             command = ["setpriv", f"--reuid={user.pw_uid}", f"--regid={user.pw_gid}",
                        "--clear-groups", "--"] + command
-        log = open(os.path.join(self.tmp, "sway.log"), "w")
+        log = self.log("sway.log")
         self.procs.append(subprocess.Popen(command, env=env, stdout=log, stderr=log))
 
         def sockets():
@@ -201,10 +191,7 @@ class Session:
         return None
 
     def start(self):
-        self.app = subprocess.Popen([self.binary], env=self.env,
-                                    stdout=open(os.path.join(self.tmp, "app.out"), "w"),
-                                    stderr=open(os.path.join(self.tmp, "app.err"), "w"))
-        self.procs.append(self.app)
+        self.start_program()
         self.park_pointer()
 
         def placed_and_painted():
@@ -238,27 +225,11 @@ class Session:
     def key(self, *keys):
         self.input.key(*keys)
 
-    def wait_exit(self):
-        try:
-            return self.app.wait(timeout=WAIT)
-        except subprocess.TimeoutExpired:
-            raise Failed("the program did not end")
-
     def close(self):
         if self.input is not None:
             self.input.close()
-        for proc in reversed(self.procs):
-            if proc.poll() is None:
-                proc.terminate()
-                try:
-                    proc.wait(timeout=5)
-                except subprocess.TimeoutExpired:
-                    proc.kill()
-                    proc.wait()
-        if self.app is not None and self.app.returncode not in (0, None, -15):
-            sys.stderr.write(open(os.path.join(self.tmp, "app.err")).read())
-        shutil.rmtree(self.tmp, ignore_errors=True)
-        if getattr(self, "sway_dir", None):
+        super().close()
+        if self.sway_dir:
             shutil.rmtree(self.sway_dir, ignore_errors=True)
 
 
