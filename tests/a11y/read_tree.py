@@ -2,12 +2,16 @@
 
 Run by check_a11y.sh inside a private X server and session bus. Exits non-zero on a failure.
 """
+import os
 import subprocess
 import sys
 import time
 
 import pyatspi
 from gi.repository import GLib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from e2e import START_FIELDS, START_LABELS  # noqa: E402
 
 APP_TIMEOUT = 30.0
 
@@ -71,15 +75,7 @@ def wait_for(predicate, what, seconds=10.0):
 def main():
     app = find_app(sys.argv[1])
 
-    fields = {
-        "Frekvens MHz": "7.100",
-        "Tråddiameter mm": "1.4",
-        "Impedans ohm": "50.0",
-        "Frekvens aktivt element (F1) MHz": "3.680",
-        "Frekvens ekstra resonator (F2) MHz": "3.720",
-        "Trådareal mm": "1.5",
-    }
-    for name, text in fields.items():
+    for name, text in START_FIELDS.items():
         (field,) = by_name(app, name, "text")
         state = field.getState()
         if not state.contains(pyatspi.STATE_EDITABLE):
@@ -87,12 +83,7 @@ def main():
         if text_of(field) != text:
             fail(f"{name!r} reads {text_of(field)!r}, expected {text!r}")
 
-    labels = {
-        "Avstand": ["76.1 mm", "178.8 mm"],
-        "F2/F1": ["1.01086957"],
-        "Diameter": ["1.4 mm"],
-    }
-    for name, texts in labels.items():
+    for name, texts in START_LABELS.items():
         got = [text_of(n) for n in by_name(app, name, "label")]
         if got != texts:
             fail(f"label {name!r} reads {got}, expected {texts}")

@@ -63,6 +63,22 @@ NIO_F2 = field_box(GROUP3, 12, 91, 160)
 NUMLAB1 = (GROUP3[0] + 289 + 40, GROUP3[1] + 57, 80, 25)
 BUTTON4 = (382, 402, 75, 25)
 
+# What the window shows at start, by accessible name as a screen reader reads it: the entry
+# fields (caption and unit) and the result labels (caption; value and unit).
+START_FIELDS = {
+    "Frekvens MHz": "7.100",
+    "Tråddiameter mm": "1.4",
+    "Impedans ohm": "50.0",
+    "Frekvens aktivt element (F1) MHz": "3.680",
+    "Frekvens ekstra resonator (F2) MHz": "3.720",
+    "Trådareal mm": "1.5",
+}
+START_LABELS = {
+    "Avstand": ["76.1 mm", "178.8 mm"],
+    "F2/F1": ["1.01086957"],
+    "Diameter": ["1.4 mm"],
+}
+
 
 class Image:
     def __init__(self, ppm):

@@ -26,7 +26,8 @@ sys.path.insert(0, HERE)
 
 import wlinput  # noqa: E402
 from e2e import (BUTTON4, CLIENT, GROUP1, GROUP2, GROUP3, NIO_F2, NUMLAB1, TITLE,  # noqa: E402
-                 WAIT, Failed, Image, ProgramSession, centre, check, field_box, wait_until)
+                 START_FIELDS, START_LABELS, WAIT, Failed, Image, ProgramSession, centre, check,
+                 field_box, wait_until)
 
 OUTPUT = (1280, 1024)
 
@@ -41,20 +42,6 @@ BUTTONS = {
     "Button2": (GROUP1[0] + 83, GROUP1[1] + 54, 83, 25),
     "Button3": (GROUP3[0] + 83, GROUP3[1] + 129, 83, 25),
     "Button4": BUTTON4,
-}
-
-START_FIELDS = {
-    "Frekvens MHz": "7.100",
-    "Tråddiameter mm": "1.4",
-    "Impedans ohm": "50.0",
-    "Frekvens aktivt element (F1) MHz": "3.680",
-    "Frekvens ekstra resonator (F2) MHz": "3.720",
-    "Trådareal mm": "1.5",
-}
-START_LABELS = {
-    "Avstand": ["76.1 mm", "178.8 mm"],
-    "F2/F1": ["1.01086957"],
-    "Diameter": ["1.4 mm"],
 }
 
 
