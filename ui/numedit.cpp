@@ -42,10 +42,6 @@ char KeypadDigit(quint32 code) {
     }
 }
 
-bool IsSignOrSeparator(QChar c) {
-    return c == u'+' || c == u'-' || c == u'.' || c == u',';
-}
-
 NumKeyDecision Insert(QChar c) {
     return {NumKeyAction::Insert, c};
 }
@@ -128,9 +124,9 @@ NumKeyDecision NumKeyDecide(const NumKeyInput& key) {
         // A sign or separator key is the key that carries that character, unshifted first:
         // Norway's "+?" key and the US "=+" key are both the plus key.
         if (!key.level0.isNull() || !key.level1.isNull()) {
-            if (IsSignOrSeparator(key.level0))
+            if (NumTextSignOrSeparator(key.level0))
                 return Insert(key.level0);
-            if (IsSignOrSeparator(key.level1))
+            if (NumTextSignOrSeparator(key.level1))
                 return Insert(key.level1);
             return EditingKey(key.qtKey);
         }

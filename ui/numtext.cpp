@@ -95,6 +95,10 @@ locale_t NumTextCLocale() {
     return loc;
 }
 
+bool NumTextSignOrSeparator(QChar c) {
+    return IsSign(c) || IsSeparator(c);
+}
+
 bool NumTextAllowed(const QString& text) {
     qsizetype i = 0;
     const qsizetype n = text.size();

@@ -13,6 +13,10 @@
 // followed by digits. Either run of digits may be empty.
 bool NumTextAllowed(const QString& text);
 
+// True for the characters the form allows besides digits: a sign ("+", "-") or a separator
+// ("." or ",").
+bool NumTextSignOrSeparator(QChar c);
+
 // The number an entry field's text stands for: empty, "+" and "-" read 0; "," reads as "."; a
 // trailing separator reads as if "0" followed; the decimal is converted to extended precision,
 // then to double, and limited to ±1.7e308. Locale-independent. A text beyond the extended range
