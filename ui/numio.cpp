@@ -306,12 +306,12 @@ void TNumIO2::ApplyKey(const NumKeyDecision& d) {
         s, d, decPlaces_, [] { return QGuiApplication::clipboard()->text(); }, &copied);
     if (out.copied)
         QGuiApplication::clipboard()->setText(copied);
-    const bool textChanged = s.text != text_;
     text_ = s.text;
     caret_ = s.caret;
     selStart_ = s.selStart;
     selLength_ = s.selLength;
-    if (textChanged)
+    // Only a changed text (one that passed the check) moves the range state and the layout.
+    if (out.changed)
         TextChanged();
     caretOn_ = true;
     if (hasFocus())
