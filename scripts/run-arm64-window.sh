@@ -62,16 +62,8 @@ cmake --no-warn-unused-cli -S . -B "$top/build" -DCMAKE_TOOLCHAIN_FILE=cmake/aar
 cmake --build "$top/build" -j"$(nproc)" --target avstand >/dev/null
 echo "arm64 build: $(file -b "$top/build/ui/avstand" | cut -d, -f1-2), after $(since "$t")"
 
-tmp=$(mktemp -d)
-pids=()
-cleanup() {
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        kill "${pids[i]}" 2>/dev/null || true
-        wait "${pids[i]}" 2>/dev/null || true
-    done
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
+scratch_session
+tmp=$SCRATCH
 
 # Polls a command until it succeeds while the program runs, for at most about a minute: qemu
 # translates all of Qt on the way up.
@@ -87,14 +79,14 @@ wait_for() {
 }
 
 start_xvfb "$tmp"
-pids+=("$XVFB_PID")
+track "$XVFB_PID"
 
 # Qt under the emulator does not find its plugins through qemu's -L prefix, so it is told.
 export QT_PLUGIN_PATH=$sysroot/usr/lib/aarch64-linux-gnu/qt6/plugins
 t=$(stamp)
 qemu-aarch64 -L "$sysroot" "$top/build/ui/avstand" >"$tmp/avstand.log" 2>&1 &
 app=$!
-pids+=("$app")
+track "$app"
 if ! wait_for xdotool search --onlyvisible --name "^$title\$"; then
     cat "$tmp/avstand.log" >&2
     exit 1
@@ -104,14 +96,7 @@ echo "arm64 window: shown $(since "$t") after start," \
     "client $(xwininfo -id "$wid" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')"
 
 # Captured once two captures in a row agree, so the first paint is complete.
-prev=
-for ((i = 0; i < 100; i++)); do
-    sleep 0.2
-    import -window "$wid" "$tmp/shot.png" 2>/dev/null || continue
-    sum=$(md5sum <"$tmp/shot.png")
-    if [ "$sum" = "$prev" ]; then break; fi
-    prev=$sum
-done
+capture_settled 0.2 "$wid" "$tmp/shot.png"
 convert "$tmp/shot.png" -strip "$out"
 echo "arm64 window: captured to $out"
 
@@ -127,6 +112,6 @@ if kill -0 "$app" 2>/dev/null; then
     exit 1
 fi
 wait "$app" || status=$?
-pids=("${pids[@]:0:1}")
+untrack "$app"
 echo "arm64 window: Avslutt ended the program with exit code $status"
 [ "$status" -eq 0 ]

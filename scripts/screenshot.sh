@@ -21,16 +21,8 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 fi
 cmake --build "$build" -j"$(nproc)" --target avstand >/dev/null
 
-tmp=$(mktemp -d)
-pids=()
-cleanup() {
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        kill "${pids[i]}" 2>/dev/null || true
-        wait "${pids[i]}" 2>/dev/null || true
-    done
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
+scratch_session
+tmp=$SCRATCH
 
 # Polls a command until it succeeds, for at most about 20 seconds.
 wait_for() {
@@ -44,10 +36,10 @@ wait_for() {
 }
 
 start_xvfb "$tmp"
-pids+=("$XVFB_PID")
+track "$XVFB_PID"
 
 openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
-pids+=($!)
+track $!
 wait_for sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
 
 if [ "${AVSTAND_THEME:-}" = dark ]; then
@@ -62,19 +54,12 @@ EOF
 fi
 
 "$build/ui/avstand" >"$tmp/avstand.log" 2>&1 &
-pids+=($!)
+track $!
 wait_for xdotool search --onlyvisible --name "^$title\$"
 wid=$(xdotool search --onlyvisible --name "^$title\$" | head -n1)
 
 # Captured once two captures in a row agree, so the first paint and the frame are complete.
-prev=
-for ((i = 0; i < 100; i++)); do
-    sleep 0.1
-    import -window "$wid" -frame "$tmp/shot.png" 2>/dev/null || continue
-    sum=$(md5sum <"$tmp/shot.png")
-    if [ "$sum" = "$prev" ]; then break; fi
-    prev=$sum
-done
+capture_settled 0.1 "$wid" "$tmp/shot.png" -frame
 mkdir -p "$(dirname "$out")"
 # Strip time stamps so an unchanged window gives an unchanged file.
 convert "$tmp/shot.png" -strip "$out"

@@ -1,4 +1,5 @@
-# Sourced by the scripts that need a private X server.
+# Sourced by the scripts that need a private X server, and the processes and scratch folder
+# that go with it.
 #
 # start_xvfb DIR [GEOMETRY]: starts Xvfb on a display it picks itself, exports DISPLAY and sets
 # XVFB_PID; DIR holds its display file and log. Returns non-zero when no server came up within
@@ -21,4 +22,46 @@ start_xvfb() {
     echo "Xvfb did not start: $(cat "$dir/xvfb.log")" >&2
     kill "$XVFB_PID" 2>/dev/null
     return 1
+}
+
+# scratch_session: makes a scratch folder ($SCRATCH) and arranges that, when the script exits,
+# every process given to track is stopped, last started first, and the folder removed.
+scratch_session() {
+    SCRATCH=$(mktemp -d)
+    TRACKED=()
+    trap stop_tracked EXIT
+}
+track() {
+    TRACKED+=("$@")
+}
+# untrack PID: for a process the script has waited for itself.
+untrack() {
+    local kept=() p
+    for p in "${TRACKED[@]}"; do
+        [ "$p" = "$1" ] || kept+=("$p")
+    done
+    TRACKED=("${kept[@]}")
+}
+stop_tracked() {
+    local i
+    for ((i = ${#TRACKED[@]} - 1; i >= 0; i--)); do
+        kill "${TRACKED[i]}" 2>/dev/null || true
+        wait "${TRACKED[i]}" 2>/dev/null || true
+    done
+    rm -rf "$SCRATCH"
+}
+
+# capture_settled PAUSE WID FILE [IMPORT-OPTION...]: captures window WID into FILE once two
+# captures PAUSE seconds apart agree, so its first paint (and frame) are complete; gives up
+# waiting after 100 tries and keeps the last capture.
+capture_settled() {
+    local pause=$1 wid=$2 file=$3 prev= sum i
+    shift 3
+    for ((i = 0; i < 100; i++)); do
+        sleep "$pause"
+        import -window "$wid" "$@" "$file" 2>/dev/null || continue
+        sum=$(md5sum <"$file")
+        if [ "$sum" = "$prev" ]; then break; fi
+        prev=$sum
+    done
 }
