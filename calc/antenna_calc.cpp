@@ -94,6 +94,44 @@ constexpr unsigned kFlagBits = 0x3F;
 }
 #endif
 
+// Raises one failure flag by arithmetic, where the hardware sets it like any other.
+[[gnu::noinline]] void RaiseBy(ld a, ld b, bool multiply) {
+    Pin(multiply ? Pin(a) * Pin(b) : Pin(a) / Pin(b));
+}
+
+// What an infinite result of log10, exp or pow means when its argument was finite.
+enum class Infinite { ZeroDivide, Overflow };
+
+// Some C libraries return NaN or infinity from these primitives without raising the flag
+// IEEE 754 asks for: MinGW-w64's sqrtl of a negative number and its expl beyond the extended
+// range, for two. From a finite argument a NaN result is an invalid operation and an infinite
+// one a division by zero (the logarithm of zero) or an overflow, so the flag is raised here,
+// inside the primitive's own step. Where the library raised it already, it is raised twice.
+[[gnu::always_inline]] inline ld Primitive(ld arg, ld result, Infinite infinite) {
+    if (std::isfinite(arg) && !std::isfinite(result)) [[unlikely]] {
+        if (std::isnan(result))
+            RaiseBy(0.0L, 0.0L, false);
+        else if (infinite == Infinite::ZeroDivide)
+            RaiseBy(1.0L, 0.0L, false);
+        else
+            RaiseBy(LDBL_MAX, LDBL_MAX, true);
+    }
+    return result;
+}
+
+[[gnu::always_inline]] inline ld Log10(ld x) {
+    return Primitive(x, std::log10(x), Infinite::ZeroDivide);
+}
+[[gnu::always_inline]] inline ld Pow10(ld e) {
+    return Primitive(e, std::pow(10.0L, e), Infinite::Overflow);
+}
+[[gnu::always_inline]] inline ld Exp(ld k) {
+    return Primitive(k, std::exp(k), Infinite::Overflow);
+}
+[[gnu::always_inline]] inline ld Sqrt(ld t) {
+    return Primitive(t, std::sqrt(t), Infinite::Overflow);
+}
+
 // Ends a step: the value is complete, and the step's flags decide whether the function ends.
 template <class T> [[gnu::always_inline]] inline T Step(T v) {
     v = Pin(v);
@@ -110,9 +148,9 @@ double CalcMultibandSpacing(double f, double d) {
     ld x = Step(In(d) * In(f));
     x = Step(x / kLight);
     x = Step(x / 4.0L);
-    const ld L = Step(std::log10(x)); // log10(0) divides by zero, a negative x is invalid
+    const ld L = Step(Log10(x)); // log10(0) divides by zero, a negative x is invalid
     const ld E = Step(L * kExponent);
-    const ld P = Step(std::pow(10.0L, E));
+    const ld P = Step(Pow10(E));
     const ld Q = Step(P * kLight);
     return Step(static_cast<double>(Q / In(f)));
 }
@@ -120,12 +158,12 @@ double CalcMultibandSpacing(double f, double d) {
 double CalcBandwidthSpacing(double F1, double F2, double Z0, double d) {
     Begin();
     const double u = Step(static_cast<double>(In(d) * In(F2) / kLight));
-    const ld L = Step(std::log10(static_cast<ld>(u) / 4.0L));
-    const double a = Step(static_cast<double>(std::pow(10.0L, L * kExponent)));
+    const ld L = Step(Log10(static_cast<ld>(u) / 4.0L));
+    const double a = Step(static_cast<double>(Pow10(L * kExponent)));
     const double b = Step(static_cast<double>((In(Z0) * 2.0L + 35.5L) / 109.0L));
     const ld r = Step(In(F2) / In(F1)); // kept in extended, unlike CalcFrequencyRatio
     const double k = Step(static_cast<double>((r - kRatioOffset) * kRatioSlope + kExpOffset));
-    const double c = Step(static_cast<double>(std::exp(static_cast<ld>(k)) + 1.0L));
+    const double c = Step(static_cast<double>(Exp(static_cast<ld>(k)) + 1.0L));
     const double g = Step(static_cast<double>((In(a) * In(b)) * c));
     return Step(static_cast<double>((kLight / In(F2)) * g));
 }
@@ -138,7 +176,7 @@ double CalcFrequencyRatio(double F1, double F2) {
 double CalcWireDiameter(double A) {
     Begin();
     const ld t = Step(In(A) / kPi);
-    const ld s = Step(std::sqrt(t)); // a negative area is invalid
+    const ld s = Step(Sqrt(t)); // a negative area is invalid
     return Step(static_cast<double>(s * 2.0L));
 }
 

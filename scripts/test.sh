@@ -19,6 +19,9 @@ ctest --test-dir build --output-on-failure -j"$jobs"
 echo "== calculation tests on arm64, cross-built and run under qemu-user"
 timeout 15m scripts/test-arm64.sh
 
+echo "== calculation tests on Windows, cross-built with MinGW-w64 and run under Wine"
+timeout 15m scripts/test-windows-calc.sh
+
 echo "== fuzzing with libFuzzer (clang, AddressSanitizer and UBSan), 20 s a target"
 scripts/fuzz.sh
 

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Runs a Windows program under Wine for CTest (the cross build's emulator) and the Windows
+# scripts. The prefix is WINEPREFIX when the caller made one for its run (scripts/wine-env.sh);
+# otherwise one shared prefix in the cache, made on first use. Wine's own chatter is off, the
+# program's output and exit code come through unchanged.
+set -euo pipefail
+export WINEPREFIX=${WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/avstand/wine}
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEARCH=win64
+# No Gecko or Mono installer dialogs, and no prompt for them.
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+# The MinGW-w64 runtime DLLs (libstdc++, libgcc_s, winpthread) of the cross build's own compiler,
+# for test programs that have no copies beside them.
+gcc_dir=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
+export WINEPATH="$gcc_dir;/usr/x86_64-w64-mingw32/lib${WINEPATH:+;$WINEPATH}"
+# Debian's wine wrapper warns about a missing 32-bit Wine on every start; the 64-bit loader
+# itself is all a 64-bit program needs.
+wine=/usr/lib/wine/wine64
+[ -x "$wine" ] || wine=$(command -v wine64 || command -v wine)
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  mkdir -p "$WINEPREFIX"
+  "$wine" wineboot -i >/dev/null 2>&1
+fi
+exec "$wine" "$@"
