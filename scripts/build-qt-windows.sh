@@ -5,7 +5,8 @@
 # the same version as the host's Qt tools. apt fetches and verifies the source from the deb-src
 # twins of the machine's own apt sources, kept in a private apt state so the system's apt
 # configuration is not touched. Installs into a cache outside the checkout (printed at the end);
-# does nothing when that cache is complete.
+# does nothing when that cache is complete. With --cached it only answers, by its exit status,
+# whether the cache is complete.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source=qt-windows-env.sh
@@ -13,14 +14,14 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 
 prefix=$(qt_windows_prefix)
 if [ -f "$prefix/.complete" ]; then
-  echo "Qt for Windows is in $prefix"
+  [ "${1:-}" = --cached ] || echo "Qt for Windows is in $prefix"
   exit 0
 fi
+# --cached: only tell whether the cache holds a complete build.
+[ "${1:-}" = --cached ] && exit 1
 "$root/scripts/install-deps.sh"
 
-started=$(date +%s)
-work="$prefix.work"
-rm -rf "$work" "$prefix"
+fetch_and_configure() {
 mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial" "$work/apt/sources.list.d"
 
 # deb-src entries twinned from the machine's deb entries, one-line and deb822 styles alike.
@@ -56,6 +57,10 @@ cmake -G Ninja -S "$src" -B "$work/build" \
   -DCMAKE_INSTALL_PREFIX="$prefix" \
   -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
   "${QT_WINDOWS_OPTIONS[@]}" >"$work/configure.log"
+}
+
+build_and_install() {
+src=$(find "$work" -maxdepth 1 -type d -name 'qt6-base-*' | head -n1)
 echo "== building Qt for Windows ($(ninja -C "$work/build" -n 2>/dev/null | tail -n1 | sed 's/^\[[0-9]*\/\([0-9]*\)\].*/\1/') steps; about 40 minutes on 2 cores)"
 cmake --build "$work/build" --parallel "$(nproc)"
 cmake --install "$work/build" >/dev/null
@@ -67,3 +72,17 @@ rm -rf "$work"
 touch "$prefix/.complete"
 elapsed=$(($(date +%s) - started))
 echo "Qt for Windows built in $((elapsed / 60)) min $((elapsed % 60)) s: $prefix ($(du -sh "$prefix" | cut -f1))"
+}
+
+started=$(date +%s)
+work="$prefix.work"
+rm -rf "$prefix"
+# An interrupted build of the same source and options goes on where it stopped.
+if [ -f "$work/build/build.ninja" ]; then
+  echo "== resuming the build in $work"
+else
+  rm -rf "$work"
+  fetch_and_configure
+fi
+build_and_install
+exit 0

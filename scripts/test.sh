@@ -22,6 +22,13 @@ timeout 15m scripts/test-arm64.sh
 echo "== calculation tests on Windows, cross-built with MinGW-w64 and run under Wine"
 timeout 15m scripts/test-windows-calc.sh
 
+echo "== the Windows program under Wine"
+if scripts/build-qt-windows.sh --cached; then
+    timeout 20m scripts/test-windows.sh
+else
+    echo "Windows end-to-end tests skipped: no Qt for Windows in the cache (scripts/build-qt-windows.sh builds it, about 40 minutes)"
+fi
+
 echo "== fuzzing with libFuzzer (clang, AddressSanitizer and UBSan), 20 s a target"
 scripts/fuzz.sh
 

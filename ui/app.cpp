@@ -132,7 +132,7 @@ bool RunGuarded(const std::function<void()>& handler) {
     return false;
 }
 
-bool CheckNumberLocale(locale_t cLocale) {
+bool CheckNumberLocale(NumCLocale cLocale) {
     if (cLocale)
         return true;
     std::fputs("avstand: cannot start: the C locale to read numbers in could not be created\n",

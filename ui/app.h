@@ -6,8 +6,9 @@
 #include <QFont>
 #include <QString>
 
+#include "numtext.h"
+
 #include <functional>
-#include <locale.h>
 
 class QApplication;
 class QWidget;
@@ -50,7 +51,7 @@ bool RunGuarded(const std::function<void()>& handler);
 // Checks, before anything else runs, that the entry fields can read numbers: cLocale is the C
 // locale the value reader converts in (NumTextCLocale). When it is missing this writes why to
 // standard error and returns false, and the program exits with code 1.
-bool CheckNumberLocale(locale_t cLocale);
+bool CheckNumberLocale(NumCLocale cLocale);
 
 // Sets what the application carries: title (from the executable), version and icon. The
 // application font stays the desktop's.

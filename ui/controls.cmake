@@ -5,10 +5,23 @@ add_library(numctl STATIC
     ${CMAKE_CURRENT_LIST_DIR}/numlab.cpp
     ${CMAKE_CURRENT_LIST_DIR}/numframe.h
     ${CMAKE_CURRENT_LIST_DIR}/accessible.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/keymap.cpp
 )
 target_include_directories(numctl PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/ui)
 target_link_libraries(numctl PUBLIC calc Qt6::Widgets)
+
+# Windows' virtual keys in the terms of the fields' key decisions; built everywhere so that the
+# keymap tests cover it.
+add_library(keymap_vk STATIC ${CMAKE_CURRENT_LIST_DIR}/keymap_vk.cpp)
+set_target_properties(keymap_vk PROPERTIES AUTOMOC OFF)
+target_include_directories(keymap_vk PUBLIC ${PROJECT_SOURCE_DIR}/ui)
+target_link_libraries(keymap_vk PUBLIC Qt6::Core)
+
+if(WIN32)
+    target_sources(numctl PRIVATE ${CMAKE_CURRENT_LIST_DIR}/keymap_win.cpp)
+    target_link_libraries(numctl PRIVATE keymap_vk)
+    return()
+endif()
+target_sources(numctl PRIVATE ${CMAKE_CURRENT_LIST_DIR}/keymap.cpp)
 
 # With the display's keymap a field knows the characters printed on a key whatever Shift does;
 # without it, sign and separator keys fall back to Qt's key codes. The keymap comes from the X

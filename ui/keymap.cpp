@@ -45,6 +45,10 @@ KeymapSource* Source() {
 
 } // namespace
 
+quint32 KeyPhysicalCode(const QKeyEvent& e) {
+    return e.nativeScanCode();
+}
+
 LayoutChars KeyLayoutChars(const QKeyEvent& e) {
     LayoutChars chars;
     // Both platforms report XKB keycodes as the native scan code.
@@ -61,6 +65,16 @@ void KeyLayoutMayHaveChanged() {
 }
 
 #else
+
+quint32 KeyPhysicalCode(const QKeyEvent& e) {
+#if defined(Q_OS_DARWIN)
+    (void)e; // macOS scan codes are no XKB keycodes
+    return 0;
+#else
+    // Every Linux platform plugin (xcb, wayland, libinput) reports XKB keycodes here.
+    return e.nativeScanCode();
+#endif
+}
 
 LayoutChars KeyLayoutChars(const QKeyEvent&) {
     return {};

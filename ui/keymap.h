@@ -1,10 +1,11 @@
 #pragma once
 
 // The characters the keyboard layout prints on a physical key, read from the display's own
-// keymap (the X server's, or the one a Wayland compositor sends), so that a key can be known by
-// what is printed on it whatever Shift does.
+// keymap (the X server's, or the one a Wayland compositor sends; on Windows from the key's
+// virtual-key code), so that a key can be known by what is printed on it whatever Shift does.
 
 #include <QChar>
+#include <QtGlobal>
 
 class QKeyEvent;
 
@@ -12,6 +13,10 @@ struct LayoutChars {
     QChar level0; // the key alone
     QChar level1; // the key with Shift
 };
+
+// e's physical key as an XKB keycode (evdev code + 8), the numbering the entry fields decide
+// by; 0 where the platform does not say. On Windows it comes from the virtual-key code.
+quint32 KeyPhysicalCode(const QKeyEvent& e);
 
 // The characters of e's physical key in the active layout. Both are null where the layout is
 // unknown: on platforms without a keymap, or before one has arrived; callers then go by Qt's

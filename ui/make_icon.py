@@ -93,15 +93,17 @@ def sample(x, y):
     return colour
 
 
-def render():
+def render(size=SIZE):
+    """The icon at size x size pixels: rows of colours, None where transparent."""
+    k = SIZE / size
     pixels = []
-    for py in range(SIZE):
+    for py in range(size):
         row = []
-        for px in range(SIZE):
+        for px in range(size):
             acc, hits = [0.0, 0.0, 0.0], 0
             for sy in range(SS):
                 for sx in range(SS):
-                    c = sample(px + (sx + 0.5) / SS, py + (sy + 0.5) / SS)
+                    c = sample((px + (sx + 0.5) / SS) * k, (py + (sy + 0.5) / SS) * k)
                     if c is not None:
                         hits += 1
                         for i in range(3):
@@ -134,6 +136,51 @@ def median_cut(colours, count):
 def png_chunk(kind, data):
     body = kind + data
     return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+
+def rgba_png(pixels):
+    """A 32-bit RGBA PNG of rendered pixels."""
+    size = len(pixels)
+    raw = bytearray()
+    for row in pixels:
+        raw.append(0)
+        for c in row:
+            raw += bytes((0, 0, 0, 0)) if c is None else bytes(c) + b"\xff"
+    png = b"\x89PNG\r\n\x1a\n"
+    png += png_chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0))
+    png += png_chunk(b"IDAT", zlib.compress(bytes(raw), 9))
+    png += png_chunk(b"IEND", b"")
+    return png
+
+
+def dib_8bit(indices, palette):
+    """A 256-colour icon image: BITMAPINFOHEADER (height doubled for the mask), palette, pixels
+    bottom-up, then the 1-bit transparency mask (set where index 0)."""
+    size = len(indices)
+    header = struct.pack("<IiiHHIIiiII", 40, size, 2 * size, 1, 8, 0, 0, 0, 0, 256, 0)
+    pal = b"".join(bytes((c[2], c[1], c[0], 0)) for c in palette)
+    pal += b"\0" * (4 * (256 - len(palette)))
+    xor = b"".join(bytes(row) for row in reversed(indices))  # 48 bytes a row: already 4-aligned
+    mask_row = (size + 31) // 32 * 4
+    mask = bytearray()
+    for row in reversed(indices):
+        bits = bytearray(mask_row)
+        for x, i in enumerate(row):
+            if i == 0:
+                bits[x // 8] |= 0x80 >> (x % 8)
+        mask += bits
+    return header + pal + xor + bytes(mask)
+
+
+def ico(entries):
+    """An .ico file of (size, bits per pixel, colour count, image data) entries."""
+    out = struct.pack("<HHH", 0, 1, len(entries))
+    offset = 6 + 16 * len(entries)
+    for size, bpp, colours, data in entries:
+        out += struct.pack("<BBBBHHII", size % 256, size % 256, colours % 256, 0, 1, bpp,
+                           len(data), offset)
+        offset += len(data)
+    return out + b"".join(e[3] for e in entries)
 
 
 def svg_colour(c):
@@ -198,16 +245,18 @@ def main():
                    key=lambda i: sum((palette[i][k] - c[k]) ** 2 for k in range(3)))
 
     cache = {}
-    raw = bytearray()
+    indices = []
     for row in pixels:
-        raw.append(0)  # filter: none
+        irow = []
         for c in row:
             if c is None:
-                raw.append(0)
+                irow.append(0)
             else:
                 if c not in cache:
                     cache[c] = nearest(c)
-                raw.append(cache[c])
+                irow.append(cache[c])
+        indices.append(irow)
+    raw = b"".join(b"\0" + bytes(row) for row in indices)  # filter byte 0: none
 
     png = b"\x89PNG\r\n\x1a\n"
     png += png_chunk(b"IHDR", struct.pack(">IIBBBBB", SIZE, SIZE, 8, 3, 0, 0, 0))
@@ -219,6 +268,15 @@ def main():
     with open(out, "wb") as f:
         f.write(png)
     print(f"{out}: {SIZE}x{SIZE}, {len(palette)} palette entries")
+
+    # Windows' MAINICON: the same 256-colour 48 x 48 image, and the same drawing in full colour
+    # at the sizes the title bar, Explorer and the taskbar ask for.
+    entries = [(16, 32, 0, rgba_png(render(16))), (32, 32, 0, rgba_png(render(32))),
+               (SIZE, 8, 0, dib_8bit(indices, palette)), (256, 32, 0, rgba_png(render(256)))]
+    out = os.path.join(here, "avstand.ico")
+    with open(out, "wb") as f:
+        f.write(ico(entries))
+    print(f"{out}: {', '.join(str(e[0]) for e in entries)} px")
 
 
 if __name__ == "__main__":

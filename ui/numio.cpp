@@ -28,10 +28,7 @@ NumKeyInput KeyInput(const QKeyEvent* e) {
     NumKeyInput in;
     in.qtKey = e->key();
     in.mods = e->modifiers();
-#if !defined(Q_OS_WIN) && !defined(Q_OS_DARWIN)
-    // Every Linux platform plugin (xcb, wayland, libinput) reports XKB keycodes here.
-    in.scanCode = e->nativeScanCode();
-#endif
+    in.scanCode = KeyPhysicalCode(*e);
     if (in.scanCode != 0) {
         const LayoutChars chars = KeyLayoutChars(*e);
         in.level0 = chars.level0;

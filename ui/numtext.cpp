@@ -2,6 +2,7 @@
 
 #include "calc/math_error.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cfenv>
 #include <cmath>
@@ -28,13 +29,30 @@ constexpr double kValueLimit = 1.7e308;
 
 // The reader's locale. Start-up has checked it; without it no number can be read correctly,
 // and a wrong number is worse than stopping.
-locale_t CLocale() {
-    const locale_t loc = NumTextCLocale();
+NumCLocale CLocale() {
+    const NumCLocale loc = NumTextCLocale();
     if (!loc) {
         std::fputs("avstand: no C locale to read numbers in\n", stderr);
         std::abort();
     }
     return loc;
+}
+
+// The decimal s (digits, at most one ".", optional sign) to extended precision, in the C locale.
+long double StrToLongDouble(std::string& s, NumCLocale loc) {
+#if defined(_WIN32)
+    // Windows' C runtime has no long double reader with a locale argument. MinGW-w64's strtold
+    // is its own full extended-precision reader, following the process's locale, which starts
+    // as "C" and which neither Qt nor this program changes on Windows; the separator is taken
+    // from that locale all the same, in case a library did.
+    (void)loc; // shows only that the runtime has the C locale
+    const char point = *localeconv()->decimal_point;
+    if (point != '.')
+        std::replace(s.begin(), s.end(), '.', point);
+    return std::strtold(s.c_str(), nullptr);
+#else
+    return strtold_l(s.c_str(), nullptr, loc);
+#endif
 }
 
 // More integer digits than this (after leading zeros) put a number beyond the extended range
@@ -71,7 +89,7 @@ bool ReadNumber(const QString& text, double* out) {
     fenv_t env;
     std::feholdexcept(&env);
     errno = 0;
-    const long double v = strtold_l(s.c_str(), nullptr, CLocale());
+    const long double v = StrToLongDouble(s, CLocale());
     const bool overflow = errno == ERANGE && std::isinf(v);
     double d = 0.0;
     if (!overflow) {
@@ -90,8 +108,12 @@ bool ReadNumber(const QString& text, double* out) {
 
 } // namespace
 
-locale_t NumTextCLocale() {
-    static const locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+NumCLocale NumTextCLocale() {
+#if defined(_WIN32)
+    static const NumCLocale loc = _create_locale(LC_ALL, "C");
+#else
+    static const NumCLocale loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+#endif
     return loc;
 }
 

@@ -9,6 +9,13 @@
 
 #include <locale.h>
 
+// A C locale handle: POSIX's locale_t, Windows' _locale_t.
+#if defined(_WIN32)
+using NumCLocale = _locale_t;
+#else
+using NumCLocale = locale_t;
+#endif
+
 // True when text is empty or an optional sign, digits, and optionally one separator ("." or ",")
 // followed by digits. Either run of digits may be empty.
 bool NumTextAllowed(const QString& text);
@@ -27,7 +34,7 @@ double NumTextValue(const QString& text);
 // regional settings. Created by the first call and kept; null when the C library could not
 // create it. The program calls this at start-up and stops there on null, so no reading ever
 // meets a null locale (a reader that does stops the process rather than convert without one).
-locale_t NumTextCLocale();
+NumCLocale NumTextCLocale();
 
 // As NumTextValue, but never throws: a text beyond the extended range sets *overflow and
 // returns 0. For painting, which must not raise.

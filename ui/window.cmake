@@ -13,3 +13,12 @@ target_compile_definitions(avstand_ui PRIVATE AVSTAND_VERSION="${PROJECT_VERSION
 
 add_executable(avstand ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
 target_link_libraries(avstand PRIVATE avstand_ui)
+
+if(WIN32)
+    # A GUI program (no console window) carrying MAINICON and its version block.
+    set(AVSTAND_ICO ${CMAKE_CURRENT_LIST_DIR}/avstand.ico)
+    string(REPLACE "." "," AVSTAND_RC_VERSION ${PROJECT_VERSION})
+    configure_file(${CMAKE_CURRENT_LIST_DIR}/avstand.rc.in ${CMAKE_CURRENT_BINARY_DIR}/avstand.rc @ONLY)
+    target_sources(avstand PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/avstand.rc)
+    set_target_properties(avstand PROPERTIES WIN32_EXECUTABLE ON)
+endif()

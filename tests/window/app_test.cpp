@@ -133,7 +133,7 @@ TEST_F(Guard, OtherExceptionsDoNotReachTheEventLoop) {
 // Without the reader's C locale the program stops before any window, saying why.
 TEST(Application, StartsOnlyWithTheCLocale) {
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(app::CheckNumberLocale(static_cast<locale_t>(nullptr)));
+    EXPECT_FALSE(app::CheckNumberLocale(static_cast<NumCLocale>(nullptr)));
     EXPECT_NE(testing::internal::GetCapturedStderr().find("C locale"), std::string::npos);
 
     testing::internal::CaptureStderr();

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The Windows program's end-to-end tests under Wine: builds what is missing (Qt for Windows, the
+# program, its zip and installer), unpacks the zip, then runs the cases of tests/wine with CTest
+# in one Wine prefix and one wineserver for the whole run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+# shellcheck source=wine-env.sh
+. scripts/wine-env.sh
+
+scripts/build-windows.sh
+dir=build-windows
+cmake "$dir" -DAVSTAND_WINE_E2E=ON >/dev/null
+rm -rf "$dir/portable"
+mkdir -p "$dir/portable"
+(cd "$dir/portable" && cmake -E tar xf ../avstand-*-win64.zip)
+
+# A new prefix each run: the installer case changes it.
+rm -rf "$dir/wine-e2e"
+wine_session "$PWD/$dir/wine-e2e"
+ctest --test-dir "$dir" --output-on-failure --no-tests=error
