@@ -24,15 +24,29 @@ app_id=no.avstand.Avstand
 
 echo "-- validating the desktop entry and the metainfo"
 desktop-file-validate "$src/dist/$app_id.desktop"
-appstreamcli validate --no-net "$build/dist/$app_id.metainfo.xml"
+appstreamcli validate --pedantic --no-net "$build/dist/$app_id.metainfo.xml"
+grep -q '<release version="1.0.0.0" date="[0-9-]*">' "$build/dist/$app_id.metainfo.xml" ||
+    fail "the metainfo lacks the release from NEWS"
+grep -q '<li>First release\.' "$build/dist/$app_id.metainfo.xml" ||
+    fail "the metainfo's release lacks its notes from NEWS"
+
 
 echo "-- cmake --install"
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
 for f in bin/avstand share/applications/$app_id.desktop share/metainfo/$app_id.metainfo.xml \
-    share/icons/hicolor/48x48/apps/avstand.png share/icons/hicolor/scalable/apps/avstand.svg; do
+    share/icons/hicolor/48x48/apps/avstand.png share/icons/hicolor/scalable/apps/avstand.svg \
+    share/doc/avstand/copyright share/doc/avstand/changelog.gz; do
     [ -f "$scratch/prefix/$f" ] || fail "cmake --install did not put $f"
 done
 [ -x "$scratch/prefix/bin/avstand" ] || fail "installed binary is not executable"
+
+echo "-- the changelog is NEWS in Debian's format"
+changelog=$scratch/changelog
+zcat "$scratch/prefix/share/doc/avstand/changelog.gz" >"$changelog"
+[ "$(dpkg-parsechangelog -l "$changelog" -S Version)" = "1.0.0.0" ] ||
+    fail "the changelog's latest version is not 1.0.0.0"
+dpkg-parsechangelog -l "$changelog" -S Changes | grep -q 'First release\.' ||
+    fail "the changelog lacks the notes of NEWS"
 
 echo "-- the scalable icon draws the 48 x 48 one"
 icons=$scratch/prefix/share/icons/hicolor
@@ -57,7 +71,8 @@ echo "-- unpacking into a scratch root and starting the program"
 dpkg -x "$deb" "$scratch/root"
 for f in usr/bin/avstand usr/share/applications/$app_id.desktop \
     usr/share/icons/hicolor/48x48/apps/avstand.png \
-    usr/share/icons/hicolor/scalable/apps/avstand.svg usr/share/metainfo/$app_id.metainfo.xml; do
+    usr/share/icons/hicolor/scalable/apps/avstand.svg usr/share/metainfo/$app_id.metainfo.xml \
+    usr/share/doc/avstand/copyright usr/share/doc/avstand/changelog.gz; do
     [ -f "$scratch/root/$f" ] || fail "package lacks /$f"
 done
 
