@@ -15,6 +15,7 @@ PACKAGES=(
   libwayland-dev qt6-base-private-dev qt6-wayland xkb-data sway grim
   desktop-file-utils appstream dpkg-dev fakeroot file librsvg2-bin
   qt6ct
+  qt6-gtk-platformtheme
   lintian man-db groff-base
   g++-mingw-w64-x86-64-posix wine wine64 nsis ninja-build
 )

@@ -11,6 +11,15 @@
 
 #include <algorithm>
 
+// A face colour left unset stands for the dialog face the control sits on. The parent has
+// already drawn that face, in whatever shade its style gives it (a group box's inside is not
+// the palette's button colour under every style), so the control paints nothing there; only a
+// colour set outright is filled in.
+inline void FillFace(QPainter& p, const QRect& r, const QColor& setColour) {
+    if (setColour.isValid())
+        p.fillRect(r, setColour);
+}
+
 // Frame pixels taken from a box's width (two at the left, one at the right) and height.
 constexpr int kFrameWidth = 3;
 

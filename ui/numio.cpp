@@ -69,7 +69,6 @@ TNumIO2::TNumIO2(QWidget* parent)
     : QWidget(parent), blink_(new QTimer(this)), layout_(std::make_unique<Layout>(font())) {
     // Never a tab stop and not focused by the press itself: the release takes the focus.
     setFocusPolicy(Qt::NoFocus);
-    setAttribute(Qt::WA_OpaquePaintEvent);
     blink_->setInterval(kBlinkMs);
     connect(blink_, &QTimer::timeout, this, &TNumIO2::Blink);
     TextChanged();
@@ -258,7 +257,7 @@ int TNumIO2::IndexAt(int x) const {
 
 void TNumIO2::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), ColorOutBG());
+    FillFace(p, rect(), colorOutBG_);
 
     const QRect box = BoxRect();
     DrawCaptionAndUnit(p, box, height(), width(), leftText_, rightText_, OutTextShown());

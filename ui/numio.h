@@ -55,7 +55,8 @@ public:
     void SetColorWarnBG(const QColor& c);
     QColor ColorWarnText() const { return colorWarnText_; }
     void SetColorWarnText(const QColor& c);
-    // Left invalid, the outside follows the palette's button face colour.
+    // Left invalid, the outside is the face the field sits on: nothing is painted there, and
+    // the palette's button colour stands for it when the caption's contrast is weighed.
     QColor ColorOutBG() const {
         return colorOutBG_.isValid() ? colorOutBG_ : palette().color(QPalette::Button);
     }

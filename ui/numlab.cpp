@@ -17,7 +17,6 @@ constexpr int kTextMargin = 6;
 
 TNumLab::TNumLab(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::NoFocus);
-    setAttribute(Qt::WA_OpaquePaintEvent);
     shown_ = ComposeText();
 }
 
@@ -123,14 +122,14 @@ void TNumLab::changeEvent(QEvent* e) {
 
 void TNumLab::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), ColorOutBakG());
+    FillFace(p, rect(), colorOutBakG_);
 
     const QRect box = BoxRect();
     DrawCaptionAndUnit(p, box, height(), width(), leftText_, rightText_, OutTextShown());
 
     DrawSunkenFrame(p, box);
     const QRect inner = FrameInner(box);
-    p.fillRect(inner, ColorLabBakG());
+    FillFace(p, inner, colorLabBakG_);
     p.setClipRect(inner);
     p.setPen(LabTextShown());
     p.drawText(inner, Qt::AlignCenter | Qt::TextSingleLine, shown_);

@@ -35,7 +35,8 @@ public:
     void SetPrecision(int n);
     QString OverflowIndicator() const { return overflowIndicator_; }
     void SetOverflowIndicator(const QString& s);
-    // Left invalid, the box and the outside follow the palette's button face colour.
+    // Left invalid, the box and the outside are the face the label sits on: nothing is painted
+    // there, and the palette's button colour stands for it when the texts' contrast is weighed.
     QColor ColorLabBakG() const {
         return colorLabBakG_.isValid() ? colorLabBakG_ : palette().color(QPalette::Button);
     }

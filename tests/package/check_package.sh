@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Validates the desktop and AppStream files, installs with cmake --install, builds the .deb,
-# unpacks it into a scratch root and checks that the unpacked program shows its window.
+# Validates the desktop and AppStream files and the manual pages, installs with cmake --install,
+# builds the .deb, has lintian check it, unpacks it into a scratch root and checks that the
+# unpacked program shows its window.
 # Usage: check_package.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/xvfb.sh"
@@ -24,15 +25,63 @@ app_id=no.avstand.Avstand
 
 echo "-- validating the desktop entry and the metainfo"
 desktop-file-validate "$src/dist/$app_id.desktop"
-appstreamcli validate --no-net "$build/dist/$app_id.metainfo.xml"
+appstreamcli validate --pedantic --no-net "$build/dist/$app_id.metainfo.xml"
+grep -q '<release version="1.0.0.0" date="[0-9-]*">' "$build/dist/$app_id.metainfo.xml" ||
+    fail "the metainfo lacks the release from NEWS"
+grep -q '<li>First release\.' "$build/dist/$app_id.metainfo.xml" ||
+    fail "the metainfo's release lacks its notes from NEWS"
+
+# man's --warnings=w hands groff -ww: every warning groff has. A page renders clean when man
+# prints nothing on its error output; each page is rendered in a UTF-8 and in the C locale.
+man_clean() {
+    local page=$1 loc out
+    for loc in C.UTF-8 C; do
+        out=$(LC_ALL=$loc MANWIDTH=80 man --warnings=w -l "$page" 2>&1 >/dev/null) ||
+            fail "man -l $page failed: $out"
+        [ -z "$out" ] || fail "man -l $page ($loc) warns: $out"
+    done
+}
+echo "-- the manual pages render without warnings"
+for page in "$src/dist/man/avstand.1" "$src/dist/man/avstand.nb.1"; do
+    man_clean "$page"
+done
 
 echo "-- cmake --install"
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
 for f in bin/avstand share/applications/$app_id.desktop share/metainfo/$app_id.metainfo.xml \
-    share/icons/hicolor/48x48/apps/avstand.png share/icons/hicolor/scalable/apps/avstand.svg; do
+    share/icons/hicolor/48x48/apps/avstand.png share/icons/hicolor/scalable/apps/avstand.svg \
+    share/man/man1/avstand.1.gz share/man/nb/man1/avstand.1.gz share/doc/avstand/copyright \
+    share/doc/avstand/changelog.gz; do
     [ -f "$scratch/prefix/$f" ] || fail "cmake --install did not put $f"
 done
 [ -x "$scratch/prefix/bin/avstand" ] || fail "installed binary is not executable"
+
+echo "-- the installed manual pages: each in its language, and what each must tell"
+man_clean "$scratch/prefix/share/man/man1/avstand.1.gz"
+man_clean "$scratch/prefix/share/man/nb/man1/avstand.1.gz"
+render() { LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$1" 2>/dev/null; }
+english=$(render "$scratch/prefix/share/man/man1/avstand.1.gz")
+norwegian=$(render "$scratch/prefix/share/man/nb/man1/avstand.1.gz")
+for heading in NAME SYNOPSIS DESCRIPTION UNITS OPTIONS FILES DIAGNOSTICS "EXIT STATUS"; do
+    grep -qx "$heading" <<<"$english" || fail "the English page lacks $heading"
+done
+for heading in NAVN BESKRIVELSE ENHETER VALG FILER FEILMELDINGER AVSLUTNINGSSTATUS; do
+    grep -qx "$heading" <<<"$norwegian" || fail "the Norwegian page lacks $heading"
+done
+# The error boxes' own messages, as the program shows them, in both.
+for message in "Floating point division by zero." "Invalid floating point operation." \
+    "Floating point overflow."; do
+    grep -qF "$message" <<<"$english" || fail "the English page lacks \"$message\""
+    grep -qF "$message" <<<"$norwegian" || fail "the Norwegian page lacks \"$message\""
+done
+
+echo "-- the changelog is NEWS in Debian's format"
+changelog=$scratch/changelog
+zcat "$scratch/prefix/share/doc/avstand/changelog.gz" >"$changelog"
+[ "$(dpkg-parsechangelog -l "$changelog" -S Version)" = "1.0.0.0" ] ||
+    fail "the changelog's latest version is not 1.0.0.0"
+dpkg-parsechangelog -l "$changelog" -S Changes | grep -q 'First release\.' ||
+    fail "the changelog lacks the notes of NEWS"
 
 echo "-- the scalable icon draws the 48 x 48 one"
 icons=$scratch/prefix/share/icons/hicolor
@@ -53,11 +102,35 @@ dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || fail "Depends lacks the
 dpkg-deb -f "$deb" Recommends | grep -q 'fonts-wine' || fail "fonts-wine is not recommended"
 dpkg-deb -f "$deb" Recommends | grep -qw 'qt6-wayland' || fail "qt6-wayland is not recommended"
 
+echo "-- lintian"
+# lintian fails the package on any error or warning. The informational tags it may still give
+# are these, each for its reason:
+#   - hardening-no-bindnow, hardening-no-fortify-functions: the project builds with its own
+#     flags and leaves hardening to the distribution. A Debian build configures with the flags of
+#     dpkg-buildflags in the environment (CPPFLAGS folded into CXXFLAGS, as debhelper does), which
+#     bring -D_FORTIFY_SOURCE and -z now; forcing them here would also reach the -O0 and
+#     sanitizer builds, where fortification does not work.
+# Any other informational tag fails too, until it is fixed or named here with its reason.
+allowed_info=(hardening-no-bindnow hardening-no-fortify-functions)
+lintian_out=$scratch/lintian.txt
+lintian --info --display-info --fail-on error,warning "$deb" >"$lintian_out" 2>&1 || {
+    cat "$lintian_out" >&2
+    fail "lintian reports an error or a warning"
+}
+while read -r kind _ tag _; do
+    [ "$kind" = "I:" ] || continue
+    printf '%s\n' "${allowed_info[@]}" | grep -qx "$tag" ||
+        fail "lintian gives the informational tag $tag, which this test does not name"
+done <"$lintian_out"
+cat "$lintian_out"
+
 echo "-- unpacking into a scratch root and starting the program"
 dpkg -x "$deb" "$scratch/root"
 for f in usr/bin/avstand usr/share/applications/$app_id.desktop \
     usr/share/icons/hicolor/48x48/apps/avstand.png \
-    usr/share/icons/hicolor/scalable/apps/avstand.svg usr/share/metainfo/$app_id.metainfo.xml; do
+    usr/share/icons/hicolor/scalable/apps/avstand.svg usr/share/metainfo/$app_id.metainfo.xml \
+    usr/share/man/man1/avstand.1.gz usr/share/man/nb/man1/avstand.1.gz \
+    usr/share/doc/avstand/copyright usr/share/doc/avstand/changelog.gz; do
     [ -f "$scratch/root/$f" ] || fail "package lacks /$f"
 done
 

@@ -8,6 +8,8 @@
 #include "u_frmMain.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -116,18 +118,19 @@ public:
         return n;
     }
 
-    // True when a column (or row) of the region holds a pixel other than background.
-    bool ColumnInked(const QRect& r, int x, QRgb background) const {
+    // True when a column (or row) of the region holds a pixel other than background; given a
+    // bare grab of the same window without the text, other than that grab's pixel there.
+    bool ColumnInked(const QRect& r, int x, QRgb background, const Shot* bare = nullptr) const {
         for (int y = r.top(); y <= r.bottom(); ++y) {
-            if (Pixel(x, y) != background) {
+            if (Pixel(x, y) != (bare ? bare->Pixel(x, y) : background)) {
                 return true;
             }
         }
         return false;
     }
-    bool RowInked(const QRect& r, int y, QRgb background) const {
+    bool RowInked(const QRect& r, int y, QRgb background, const Shot* bare = nullptr) const {
         for (int x = r.left(); x <= r.right(); ++x) {
-            if (Pixel(x, y) != background) {
+            if (Pixel(x, y) != (bare ? bare->Pixel(x, y) : background)) {
                 return true;
             }
         }
@@ -284,14 +287,22 @@ TEST_F(Look, EntryBoxesWhiteWithBlackTextAndPaleYellowWithRedOutOfRange) {
     }
 }
 
-TEST_F(Look, LabelsFilledWithTheButtonFaceAndTextsInTheTextColour) {
+// The face a control sits on: its group's inside, just below the control.
+QRgb GroupFaceBelow(const Shot& shot, const QWidget* w) {
+    const QRect below = shot.DeviceRect(w, QRect(0, w->height() + 2, 1, 1));
+    return shot.Pixel(below.left(), below.top());
+}
+
+// The result labels have no fill of their own: their box shows the group's face, as do the
+// surroundings of every caption and unit.
+TEST_F(Look, LabelsShowTheGroupFaceAndTextsInTheTextColour) {
     const Shot shot(f());
-    const QRgb face = QApplication::palette().color(QPalette::Button).rgb() & 0xffffff;
     for (TNumLab* label : Labels(f())) {
         SCOPED_TRACE(Name(label));
+        const QRgb face = GroupFaceBelow(shot, label);
         const QRect inner = shot.DeviceRect(label, FrameInner(label->BoxRect()));
         EXPECT_EQ(shot.Background(inner), face) << Hex(shot.Background(inner));
-        // The corners of the box's inside hold no text: the fill itself.
+        // The corners of the box's inside hold no text: the face itself.
         EXPECT_EQ(shot.Pixel(inner.left(), inner.top()), face);
         EXPECT_EQ(shot.Pixel(inner.right(), inner.bottom()), face);
         EXPECT_PRED2(Near, shot.Ink(inner, face), kBlack);
@@ -302,6 +313,7 @@ TEST_F(Look, LabelsFilledWithTheButtonFaceAndTextsInTheTextColour) {
             continue;
         }
         SCOPED_TRACE(a.what);
+        const QRgb face = GroupFaceBelow(shot, a.widget);
         const QRect r = shot.DeviceRect(a.widget, a.rect);
         EXPECT_EQ(shot.Background(r), face) << Hex(shot.Background(r));
         EXPECT_PRED2(Near, shot.Ink(r, face), kBlack) << Hex(shot.Ink(r, face));
@@ -448,13 +460,192 @@ INSTANTIATE_TEST_SUITE_P(Desktop, Palette, testing::ValuesIn(kPalettes),
                              return std::string(info.param.name);
                          });
 
+// A style and palette the numeric controls must sit in without a patch of their own. Under
+// Fusion a group box shades its inside a little darker than the button face; under the Windows
+// style it leaves it to the window. Desktop keeps what the platform gave: run with the GTK
+// platform theme (ctest's window.gtk), it is that theme's palette and style.
+struct FaceCase {
+    const char* name;
+    const char* style; // nullptr: the platform's
+    std::function<QPalette(const QStyle&)> palette;
+};
+
+void PrintTo(const FaceCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const FaceCase kFaces[] = {
+    {"FusionLight", "Fusion", [](const QStyle& s) { return s.standardPalette(); }},
+    {"FusionDark", "Fusion", [](const QStyle&) { return kPalettes[2].make(); }},
+    {"FusionBreezeDark", "Fusion", [](const QStyle&) { return kPalettes[1].make(); }},
+    {"Windows", "Windows", [](const QStyle& s) { return s.standardPalette(); }},
+    {"WindowsDark", "Windows", [](const QStyle&) { return kPalettes[2].make(); }},
+    {"Desktop", nullptr, nullptr},
+};
+
+// True when every channel of c lies between the face and the ink (one step of rounding either
+// way): a pixel of antialiased text, or plain face.
+bool Blend(QRgb c, QRgb face, QRgb ink) {
+    auto between = [](int v, int a, int b) {
+        return v >= std::min(a, b) - 1 && v <= std::max(a, b) + 1;
+    };
+    return between(qRed(c), qRed(face), qRed(ink)) &&
+           between(qGreen(c), qGreen(face), qGreen(ink)) &&
+           between(qBlue(c), qBlue(face), qBlue(ink));
+}
+
+// Whether the GTK platform theme's plugin is loaded into this process.
+bool GtkThemeLoaded() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libqgtk3.so");
+}
+
+class OneFace : public Look, public testing::WithParamInterface<FaceCase> {
+protected:
+    void SetUp() override {
+        savedStyle_ = QApplication::style()->name();
+        savedPalette_ = QApplication::palette();
+        if (GetParam().style) {
+            QApplication::setStyle(GetParam().style);
+            ASSERT_EQ(QApplication::style()->name().toLower(),
+                      QString::fromLatin1(GetParam().style).toLower());
+        }
+        if (GetParam().palette) {
+            QApplication::setPalette(GetParam().palette(*QApplication::style()));
+        }
+        Look::SetUp();
+    }
+    void TearDown() override {
+        Look::TearDown();
+        QApplication::setStyle(savedStyle_);
+        QApplication::setPalette(savedPalette_);
+    }
+
+private:
+    QString savedStyle_;
+    QPalette savedPalette_;
+};
+
+// A text span of a row: from where a text's advance starts to where it ends, widened by a pixel
+// for the antialiased edges.
+struct Span {
+    int from, to; // device pixels, inclusive
+    QRgb ink;
+    bool Holds(int x) const { return x >= from && x <= to; }
+};
+
+// A control paints nothing where it draws no text, box or frame: in a row through the middle of
+// its caption, gap, box and unit, every pixel outside its texts is the group's own inside, taken
+// a few pixels below the control in the same column, and every pixel of a text lies between
+// that face and the text's colour. Result labels have no fill of their own either, so the inside
+// of their box is the group's too.
+TEST_P(OneFace, NumericControlsShowTheirGroupsFace) {
+    if (qEnvironmentVariable("AVSTAND_EXPECT_PLATFORM_THEME") == QLatin1String("gtk3")) {
+        ASSERT_TRUE(GtkThemeLoaded()) << "the GTK platform theme was asked for but not loaded";
+    }
+    const Shot shot(f());
+    std::vector<QWidget*> controls;
+    for (TNumIO2* w : Fields(f())) {
+        controls.push_back(w);
+    }
+    for (TNumLab* w : Labels(f())) {
+        controls.push_back(w);
+    }
+    for (QWidget* w : controls) {
+        SCOPED_TRACE(Name(w));
+        auto* field = qobject_cast<TNumIO2*>(w);
+        auto* label = qobject_cast<TNumLab*>(w);
+        const QRect box = field ? field->BoxRect() : label->BoxRect();
+        const QString caption = field ? field->LeftText() : label->LeftText();
+        const QString unit = field ? field->RightText() : label->RightText();
+        const QColor outInk = field ? field->OutTextShown() : label->OutTextShown();
+        const QFontMetricsF fm(w->font());
+
+        // Logical x ranges, turned into device columns through the grab's mapping.
+        auto device = [&](double x0, double x1) {
+            const QRect r = shot.DeviceRect(
+                w, QRect(QPoint(int(std::floor(x0)) - 1, 0), QPoint(int(std::ceil(x1)), 0)));
+            return std::make_pair(r.left(), r.right());
+        };
+        std::vector<Span> spans;
+        const double captionEnd = box.left() - kCaptionGap;
+        auto [c0, c1] = device(captionEnd - fm.horizontalAdvance(caption), captionEnd);
+        spans.push_back({c0, c1, outInk.rgb() & 0xffffff});
+        if (!unit.isEmpty()) {
+            const double unitX = UnitLeft(box);
+            auto [u0, u1] = device(unitX, unitX + fm.horizontalAdvance(unit));
+            spans.push_back({u0, u1, outInk.rgb() & 0xffffff});
+        }
+        // Columns of the box that the control draws itself: a field's whole box, a label's
+        // frame, and a label's value text.
+        const QRect boxDevice = shot.DeviceRect(w, box);
+        const QRect innerDevice = shot.DeviceRect(w, FrameInner(box));
+        if (label) {
+            const double mid = FrameInner(box).left() + FrameInner(box).width() / 2.0;
+            const double half = fm.horizontalAdvance(label->DisplayText()) / 2;
+            auto [v0, v1] = device(mid - half, mid + half);
+            spans.push_back({v0, v1, label->LabTextShown().rgb() & 0xffffff});
+        }
+        auto drawnBox = [&](int x) {
+            if (x < boxDevice.left() || x > boxDevice.right()) {
+                return false;
+            }
+            return field || x < innerDevice.left() || x > innerDevice.right();
+        };
+
+        const QRect whole = shot.DeviceRect(w, w->rect());
+        const int row = shot.DeviceRect(w, QRect(0, w->height() / 2, 1, 1)).top();
+        const int below = shot.DeviceRect(w, QRect(0, w->height() + 2, 1, 1)).top();
+        int checked = 0, inked = 0;
+        for (int x = whole.left(); x <= whole.right(); ++x) {
+            if (drawnBox(x)) {
+                continue;
+            }
+            const QRgb face = shot.Pixel(x, below);
+            const QRgb c = shot.Pixel(x, row);
+            const auto span =
+                std::find_if(spans.begin(), spans.end(), [x](const Span& s) { return s.Holds(x); });
+            if (span == spans.end()) {
+                ASSERT_EQ(Hex(c), Hex(face)) << "at column " << x << " of row " << row;
+            } else {
+                ASSERT_PRED3(Blend, c, face, span->ink)
+                    << Hex(c) << " at column " << x << " is neither face " << Hex(face)
+                    << " nor text " << Hex(span->ink);
+                inked += c != face;
+            }
+            ++checked;
+        }
+        // The row went through the texts, and most of it was face.
+        EXPECT_GT(inked, 4);
+        EXPECT_GT(checked, whole.width() / 2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, OneFace, testing::ValuesIn(kFaces),
+                         [](const testing::TestParamInfo<FaceCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 // Run again by the test command under QT_SCALE_FACTOR 1.25, 1.5 and 2: a text that is cut
 // leaves ink in the last device pixels before the edge that cuts it.
 class Scaled : public Look {};
 
 TEST_F(Scaled, NoCaptionUnitOrValueIsCut) {
     const Shot shot(f());
-    for (const TextArea& a : TextAreas(f())) {
+    // Captions and units stand on their group's face, which carries the group's own lines where
+    // a control meets the frame (Fusion shades the frame's inner edge along the first field's
+    // top): their ink is told from a grab of the same window with every caption and unit gone.
+    const std::vector<TextArea> areas = TextAreas(f());
+    for (TNumIO2* w : Fields(f())) {
+        w->SetLeftText({});
+        w->SetRightText({});
+    }
+    for (TNumLab* w : Labels(f())) {
+        w->SetLeftText({});
+        w->SetRightText({});
+    }
+    const Shot bare(f());
+    for (const TextArea& a : areas) {
         const bool caption = a.what.find("caption") != std::string::npos;
         const bool unit = a.what.find("unit") != std::string::npos;
         const bool value = a.what.find("value") != std::string::npos;
@@ -465,16 +656,18 @@ TEST_F(Scaled, NoCaptionUnitOrValueIsCut) {
         const QRect r = shot.DeviceRect(a.widget, a.rect);
         const QRgb background = shot.Background(r);
         ASSERT_NE(shot.Ink(r, background), background) << "no text drawn";
+        // A value keeps its text in the bare grab; its box is plain all round.
+        const Shot* face = value ? nullptr : &bare;
         // A right-aligned caption is cut at its left end, a unit at the control's right edge, a
         // centred value at both sides of the box; any of them at the top or the bottom.
         if (caption || value) {
-            EXPECT_FALSE(shot.ColumnInked(r, r.left(), background)) << "cut at the left";
+            EXPECT_FALSE(shot.ColumnInked(r, r.left(), background, face)) << "cut at the left";
         }
         if (unit || value) {
-            EXPECT_FALSE(shot.ColumnInked(r, r.right(), background)) << "cut at the right";
+            EXPECT_FALSE(shot.ColumnInked(r, r.right(), background, face)) << "cut at the right";
         }
-        EXPECT_FALSE(shot.RowInked(r, r.top(), background)) << "cut at the top";
-        EXPECT_FALSE(shot.RowInked(r, r.bottom(), background)) << "cut at the bottom";
+        EXPECT_FALSE(shot.RowInked(r, r.top(), background, face)) << "cut at the top";
+        EXPECT_FALSE(shot.RowInked(r, r.bottom(), background, face)) << "cut at the bottom";
     }
     // The note wraps within its width; its last line must still be whole above the label's end.
     const QRect note = shot.DeviceRect(f().Label2, NoteRect(f()));
