@@ -9,8 +9,10 @@ Every wait is bounded; a case ends with exit code 0 when it passed."""
 
 import argparse
 import os
+import re
 import select
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -19,6 +21,12 @@ import time
 TITLE = "Bereging av avstand til kvistorelle"
 CLIENT = (466, 438)
 WAIT = 30.0  # seconds for anything to appear; generous for the sanitizer build
+
+
+# What AddressSanitizer, LeakSanitizer, UndefinedBehaviorSanitizer and their kin write when they
+# find something.
+SANITIZER_REPORT = re.compile(
+    r"(ERROR|WARNING): \w*Sanitizer|runtime error:|SUMMARY: \w*Sanitizer")
 
 
 class Failed(Exception):
@@ -117,8 +125,15 @@ class ProgramSession:
             raise
         return self
 
-    def __exit__(self, *exc):
-        self.close()
+    def __exit__(self, exc_type, exc, tb):
+        problem = self.close()
+        if problem and exc_type is None:
+            raise Failed(problem)
+        if problem and issubclass(exc_type, Failed):
+            # The program's end is likely why the case failed: both are told.
+            raise Failed(f"{exc}; {problem}") from exc
+        if problem:
+            print(problem, file=sys.stderr)
 
     def log(self, name):
         return open(os.path.join(self.tmp, name), "w")
@@ -135,17 +150,39 @@ class ProgramSession:
             raise Failed("the program did not end")
 
     def close(self):
-        for proc in reversed(self.procs):
+        """Stops what is still running and removes the scratch folder. Returns what went wrong
+        with the program, or None: a death by a signal other than the stop sent here, a non-zero
+        exit, or a sanitizer's report on its stderr (one that lets the program go on leaves no
+        other trace)."""
+        stopped = set()
+        # The program first, so that it does not see its display go away.
+        first = [self.app] if self.app is not None else []
+        for proc in first + self.procs[::-1]:
             if proc.poll() is None:
                 proc.terminate()
+                stopped.add(proc)
                 try:
                     proc.wait(timeout=5)
                 except subprocess.TimeoutExpired:
                     proc.kill()
                     proc.wait()
-        if self.app is not None and self.app.returncode not in (0, None, -15):
-            sys.stderr.write(open(os.path.join(self.tmp, "app.err")).read())
+        problem = None
+        if self.app is not None:
+            rc = self.app.returncode
+            err = open(os.path.join(self.tmp, "app.err"), errors="replace").read()
+            if self.app in stopped and rc in (-signal.SIGTERM, -signal.SIGKILL):
+                pass
+            elif rc < 0:
+                problem = f"the program died by signal {-rc} ({signal.strsignal(-rc)})"
+            elif rc != 0:
+                problem = f"the program ended with exit code {rc}"
+            report = SANITIZER_REPORT.search(err)
+            if report and not problem:
+                problem = f"the program's stderr holds a sanitizer report ({report.group(0)!r})"
+            if problem:
+                sys.stderr.write(err)
         shutil.rmtree(self.tmp, ignore_errors=True)
+        return problem
 
 
 class Session(ProgramSession):

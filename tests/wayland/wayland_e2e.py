@@ -215,9 +215,10 @@ class Session(ProgramSession):
     def close(self):
         if self.input is not None:
             self.input.close()
-        super().close()
+        problem = super().close()
         if self.sway_dir:
             shutil.rmtree(self.sway_dir, ignore_errors=True)
+        return problem
 
 
 def focused_button(image):
