@@ -61,6 +61,13 @@ def field_box(group, left, top, left_space):
     return (group[0] + left + left_space, group[1] + top, 83, 25)
 
 
+def box_inside(box):
+    """What a framed box leaves to its text: a pixel in from its sunken frame, which takes two
+    pixels at the top and left and one at the bottom and right."""
+    x, y, w, h = box
+    return (x + 3, y + 3, w - 5, h - 5)
+
+
 def centre(rect):
     return (rect[0] + rect[2] // 2, rect[1] + rect[3] // 2)
 
@@ -104,6 +111,21 @@ class Image:
         x, y, w, h = rect
         return b"".join(self.data[3 * ((y + r) * self.width + x):3 * ((y + r) * self.width + x + w)]
                         for r in range(h))
+
+    def ink(self, rect):
+        """The points of rect whose colour is not its most frequent one, the face: what is drawn
+        on it. Counting colours instead would take a bare framed box, with its frame's three
+        colours and its face, for one holding text."""
+        x, y, w, h = rect
+        colours = {(px, py): self.pixel(px, py) for py in range(y, y + h) for px in range(x, x + w)}
+        counts = {}
+        for c in colours.values():
+            counts[c] = counts.get(c, 0) + 1
+        face = max(counts, key=counts.get)
+        return [p for p, c in colours.items() if c != face]
+
+    def ink_columns(self, rect):
+        return {x for x, _ in self.ink(rect)}
 
 
 class ProgramSession:
@@ -191,6 +213,7 @@ class Session(ProgramSession):
     def __init__(self, binary, extra_env=None):
         super().__init__(binary, "avstand-e2e-")
         self.extra_env = extra_env or {}
+        self.scale = float(self.extra_env.get("QT_SCALE_FACTOR", "1"))
         self.wid = None
 
     def _start_display(self):
@@ -236,9 +259,10 @@ class Session(ProgramSession):
     def start(self):
         self.start_program()
         self.wid = wait_until(lambda: self.find(TITLE), "the main window")[0]
-        # The first paint has happened once a screenshot shows the start value of F2/F1 drawn,
-        # i.e. the label box is no longer uniform.
-        wait_until(lambda: len(set(self.shot().region(NUMLAB1))) > 3, "the first paint")
+        # The first paint has happened once a screenshot shows the start value of F2/F1 drawn
+        # in its box.
+        inside = tuple(round(v * self.scale) for v in box_inside(NUMLAB1))
+        wait_until(lambda: self.shot().ink(inside), "the first paint")
         return self.wid
 
     def shot(self, wid=None):
@@ -392,7 +416,10 @@ def case_typing_changes_drawing(s):
     s.type("5")
     after = wait_until(lambda: (lambda img: img if img.region(NUMLAB1) != before.region(NUMLAB1)
                                 else None)(s.shot()), "F2/F1 to be redrawn")
-    check(after.region(NIO_F2) != before.region(NIO_F2), "the typed digit is not drawn in F2")
+    # The digit brings columns of ink of its own; the caret, which shows now, at most one.
+    inside = box_inside(NIO_F2)
+    added = len(after.ink_columns(inside)) - len(before.ink_columns(inside))
+    check(added >= 3, f"the typed digit is not drawn in F2 ({added} more columns of ink)")
     # Only the field and the ratio changed: the spacing waits for "Beregn!".
     nl_avstand2 = (GROUP3[0] + 250 + 80, GROUP3[1] + 129, 80, 25)
     check(after.region(nl_avstand2) == before.region(nl_avstand2), "spacing changed on a key")
