@@ -14,7 +14,7 @@ cmake --no-warn-unused-cli -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-l
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAVSTAND_SANITIZE=OFF -DAVSTAND_BUILD_UI=OFF \
     -DAVSTAND_BUILD_TESTS=ON -DAVSTAND_BUILD_BENCH=OFF >/dev/null
 cmake --build "$dir" -j"$jobs"
-ctest --test-dir "$dir" --output-on-failure -j"$jobs" --timeout 60
+ctest --no-tests=error --test-dir "$dir" --output-on-failure -j"$jobs" --timeout 60
 
 # The value tables of every optimisation level: "ulp <distance> <exact value> <case>".
 values() {

@@ -215,8 +215,12 @@ TEST(CalcEnvironment, FlagsSetByEarlierCodeDoNotLeakIn) {
 }
 
 TEST(CalcEnvironment, UnderflowIsSilent) {
-    // exp of a very negative k vanishes: c is exactly 1 and the spacing is finite.
-    EXPECT_NO_THROW(calc::CalcBandwidthSpacing(1e300, 1e-300, 50, 1.4));
+    // F2 / F1 lies below every double: kept wider or flushed to zero, it leaves k at -12.33,
+    // so c is 1 + 4.4e-6 and the spacing finite. The value is the one worked out step by step
+    // in 100-digit decimals, each step rounded where the calculation rounds it.
+    double spacing = 0;
+    EXPECT_NO_THROW(spacing = calc::CalcBandwidthSpacing(1e300, 1e-300, 50, 1.4));
+    EXPECT_LE(UlpDistance(spacing, 2.331571176052773e+140), kMaxUlps) << spacing;
     EXPECT_EQ(calc::CalcFrequencyRatio(1e300, 1e-300), 0.0);
 }
 

@@ -20,15 +20,32 @@ xvfb_pid=$XVFB_PID
 export XDG_RUNTIME_DIR=$scratch/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
-# Debian's own Python carries pyatspi; a python3 earlier on PATH may not.
+# Debian's own Python carries pyatspi; a python3 earlier on PATH may not. The program is stopped
+# with SIGTERM once read (status 143); any other end of it is its own, and fails the check.
+status=0
 dbus-run-session -- bash -c '
     /usr/libexec/at-spi-bus-launcher --launch-immediately &
     launcher=$!
-    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$1" &
+    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$1" 2>"$3" &
     app=$!
     rc=0
     /usr/bin/python3 "$2" avstand || rc=$?
-    kill "$app" "$launcher" 2>/dev/null
-    wait "$app" 2>/dev/null
+    kill "$app" 2>/dev/null
+    app_rc=0
+    wait "$app" 2>/dev/null || app_rc=$?
+    kill "$launcher" 2>/dev/null
+    if [ "$app_rc" -ne 0 ] && [ "$app_rc" -ne 143 ]; then
+        echo "check_a11y: the program ended with status $app_rc" >&2
+        rc=1
+    fi
     exit $rc
-' check_a11y "$program" "$here/read_tree.py" 2> >(grep -v -e 'Failed to set fd limit' >&2)
+' check_a11y "$program" "$here/read_tree.py" "$scratch/app.err" \
+    2> >(grep -v -e 'Failed to set fd limit' >&2) || status=$?
+grep -v -e 'Failed to set fd limit' "$scratch/app.err" >&2 || true
+# UndefinedBehaviorSanitizer can report and carry on.
+if grep -q -E '(ERROR|WARNING): [A-Za-z]*Sanitizer|runtime error:|SUMMARY: [A-Za-z]*Sanitizer' \
+    "$scratch/app.err"; then
+    echo "check_a11y: the program's stderr holds a sanitizer report" >&2
+    status=1
+fi
+exit $status

@@ -9,8 +9,10 @@ Every wait is bounded; a case ends with exit code 0 when it passed."""
 
 import argparse
 import os
+import re
 import select
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -19,6 +21,12 @@ import time
 TITLE = "Bereging av avstand til kvistorelle"
 CLIENT = (466, 438)
 WAIT = 30.0  # seconds for anything to appear; generous for the sanitizer build
+
+
+# What AddressSanitizer, LeakSanitizer, UndefinedBehaviorSanitizer and their kin write when they
+# find something.
+SANITIZER_REPORT = re.compile(
+    r"(ERROR|WARNING): \w*Sanitizer|runtime error:|SUMMARY: \w*Sanitizer")
 
 
 class Failed(Exception):
@@ -51,6 +59,13 @@ def field_box(group, left, top, left_space):
     """The rectangle (x, y, w, h) of an entry field's framed box: LeftSpace from the field's left,
     83 pixels wide with its frame, the field's full height."""
     return (group[0] + left + left_space, group[1] + top, 83, 25)
+
+
+def box_inside(box):
+    """What a framed box leaves to its text: a pixel in from its sunken frame, which takes two
+    pixels at the top and left and one at the bottom and right."""
+    x, y, w, h = box
+    return (x + 3, y + 3, w - 5, h - 5)
 
 
 def centre(rect):
@@ -97,6 +112,21 @@ class Image:
         return b"".join(self.data[3 * ((y + r) * self.width + x):3 * ((y + r) * self.width + x + w)]
                         for r in range(h))
 
+    def ink(self, rect):
+        """The points of rect whose colour is not its most frequent one, the face: what is drawn
+        on it. Counting colours instead would take a bare framed box, with its frame's three
+        colours and its face, for one holding text."""
+        x, y, w, h = rect
+        colours = {(px, py): self.pixel(px, py) for py in range(y, y + h) for px in range(x, x + w)}
+        counts = {}
+        for c in colours.values():
+            counts[c] = counts.get(c, 0) + 1
+        face = max(counts, key=counts.get)
+        return [p for p, c in colours.items() if c != face]
+
+    def ink_columns(self, rect):
+        return {x for x, _ in self.ink(rect)}
+
 
 class ProgramSession:
     """A display server with the program running in it: the processes a case started, stopped
@@ -117,8 +147,15 @@ class ProgramSession:
             raise
         return self
 
-    def __exit__(self, *exc):
-        self.close()
+    def __exit__(self, exc_type, exc, tb):
+        problem = self.close()
+        if problem and exc_type is None:
+            raise Failed(problem)
+        if problem and issubclass(exc_type, Failed):
+            # The program's end is likely why the case failed: both are told.
+            raise Failed(f"{exc}; {problem}") from exc
+        if problem:
+            print(problem, file=sys.stderr)
 
     def log(self, name):
         return open(os.path.join(self.tmp, name), "w")
@@ -135,17 +172,39 @@ class ProgramSession:
             raise Failed("the program did not end")
 
     def close(self):
-        for proc in reversed(self.procs):
+        """Stops what is still running and removes the scratch folder. Returns what went wrong
+        with the program, or None: a death by a signal other than the stop sent here, a non-zero
+        exit, or a sanitizer's report on its stderr (one that lets the program go on leaves no
+        other trace)."""
+        stopped = set()
+        # The program first, so that it does not see its display go away.
+        first = [self.app] if self.app is not None else []
+        for proc in first + self.procs[::-1]:
             if proc.poll() is None:
                 proc.terminate()
+                stopped.add(proc)
                 try:
                     proc.wait(timeout=5)
                 except subprocess.TimeoutExpired:
                     proc.kill()
                     proc.wait()
-        if self.app is not None and self.app.returncode not in (0, None, -15):
-            sys.stderr.write(open(os.path.join(self.tmp, "app.err")).read())
+        problem = None
+        if self.app is not None:
+            rc = self.app.returncode
+            err = open(os.path.join(self.tmp, "app.err"), errors="replace").read()
+            if self.app in stopped and rc in (-signal.SIGTERM, -signal.SIGKILL):
+                pass
+            elif rc < 0:
+                problem = f"the program died by signal {-rc} ({signal.strsignal(-rc)})"
+            elif rc != 0:
+                problem = f"the program ended with exit code {rc}"
+            report = SANITIZER_REPORT.search(err)
+            if report and not problem:
+                problem = f"the program's stderr holds a sanitizer report ({report.group(0)!r})"
+            if problem:
+                sys.stderr.write(err)
         shutil.rmtree(self.tmp, ignore_errors=True)
+        return problem
 
 
 class Session(ProgramSession):
@@ -154,6 +213,7 @@ class Session(ProgramSession):
     def __init__(self, binary, extra_env=None):
         super().__init__(binary, "avstand-e2e-")
         self.extra_env = extra_env or {}
+        self.scale = float(self.extra_env.get("QT_SCALE_FACTOR", "1"))
         self.wid = None
 
     def _start_display(self):
@@ -199,9 +259,10 @@ class Session(ProgramSession):
     def start(self):
         self.start_program()
         self.wid = wait_until(lambda: self.find(TITLE), "the main window")[0]
-        # The first paint has happened once a screenshot shows the start value of F2/F1 drawn,
-        # i.e. the label box is no longer uniform.
-        wait_until(lambda: len(set(self.shot().region(NUMLAB1))) > 3, "the first paint")
+        # The first paint has happened once a screenshot shows the start value of F2/F1 drawn
+        # in its box.
+        inside = tuple(round(v * self.scale) for v in box_inside(NUMLAB1))
+        wait_until(lambda: self.shot().ink(inside), "the first paint")
         return self.wid
 
     def shot(self, wid=None):
@@ -355,7 +416,10 @@ def case_typing_changes_drawing(s):
     s.type("5")
     after = wait_until(lambda: (lambda img: img if img.region(NUMLAB1) != before.region(NUMLAB1)
                                 else None)(s.shot()), "F2/F1 to be redrawn")
-    check(after.region(NIO_F2) != before.region(NIO_F2), "the typed digit is not drawn in F2")
+    # The digit brings columns of ink of its own; the caret, which shows now, at most one.
+    inside = box_inside(NIO_F2)
+    added = len(after.ink_columns(inside)) - len(before.ink_columns(inside))
+    check(added >= 3, f"the typed digit is not drawn in F2 ({added} more columns of ink)")
     # Only the field and the ratio changed: the spacing waits for "Beregn!".
     nl_avstand2 = (GROUP3[0] + 250 + 80, GROUP3[1] + 129, 80, 25)
     check(after.region(nl_avstand2) == before.region(nl_avstand2), "spacing changed on a key")

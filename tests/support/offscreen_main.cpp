@@ -31,13 +31,21 @@ int main(int argc, char** argv) {
     calc::InitFloatingPoint();
     testing::InitGoogleTest(&argc, argv);
     QApplication application(argc, argv);
+    // The pixel tests are measured in Tahoma: in another font they would check another layout.
+    const QString tahoma = QStringLiteral("Tahoma");
 #ifdef AVSTAND_TEST_APP_LAYER
     app::InitApplication(application);
+    if (app::WindowFontFamily().compare(tahoma, Qt::CaseInsensitive) != 0) {
+        std::fprintf(stderr, "error: no Tahoma for the window (fonts-wine installs it)\n");
+        return 1;
+    }
 #else
-    if (QFontDatabase::addApplicationFont(QStringLiteral(AVSTAND_TEST_FONT)) < 0)
-        std::fprintf(stderr, "warning: %s not loaded; pixel tests use another font\n",
-                     AVSTAND_TEST_FONT);
-    QApplication::setFont(QFont(QStringLiteral("Tahoma"), 8));
+    const int id = QFontDatabase::addApplicationFont(QStringLiteral(AVSTAND_TEST_FONT));
+    if (id < 0 || !QFontDatabase::applicationFontFamilies(id).contains(tahoma)) {
+        std::fprintf(stderr, "error: %s not loaded (fonts-wine installs it)\n", AVSTAND_TEST_FONT);
+        return 1;
+    }
+    QApplication::setFont(QFont(tahoma, 8));
 #endif
     return RUN_ALL_TESTS();
 }

@@ -26,8 +26,8 @@ sys.path.insert(0, HERE)
 
 import wlinput  # noqa: E402
 from e2e import (BUTTON4, CLIENT, GROUP1, GROUP2, GROUP3, NIO_F2, NUMLAB1, TITLE,  # noqa: E402
-                 START_FIELDS, START_LABELS, WAIT, Failed, Image, ProgramSession, centre, check,
-                 field_box, wait_until)
+                 START_FIELDS, START_LABELS, WAIT, Failed, Image, ProgramSession, box_inside,
+                 centre, check, field_box, wait_until)
 
 OUTPUT = (1280, 1024)
 
@@ -189,7 +189,7 @@ class Session(ProgramSession):
                 return None
             rect, inner = node["rect"], node["window_rect"]
             self.origin = (rect["x"] + inner["x"], rect["y"] + inner["y"])
-            return node if len(set(self.shot().region(NUMLAB1))) > 3 else None
+            return node if self.shot().ink(box_inside(NUMLAB1)) else None
 
         node = wait_until(placed_and_painted, "the main window and its first paint")
         return node
@@ -215,9 +215,10 @@ class Session(ProgramSession):
     def close(self):
         if self.input is not None:
             self.input.close()
-        super().close()
+        problem = super().close()
         if self.sway_dir:
             shutil.rmtree(self.sway_dir, ignore_errors=True)
+        return problem
 
 
 def focused_button(image):
@@ -252,7 +253,7 @@ def case_window_appears(s):
     shot = s.shot()
     check((shot.width, shot.height) == CLIENT, "screenshot size")
     for rect in (NL_AVSTAND, NUMLAB1, NL_AVSTAND2, NL_DIAM, NIO_DIA, NIO_F2, NIO_KVADRAT):
-        check(len(set(shot.region(rect))) > 3, f"nothing drawn in the box at {rect[:2]}")
+        check(shot.ink(box_inside(rect)), f"nothing drawn in the box at {rect[:2]}")
     a11y = Accessible()
     # The first focus comes without a key, so the style shows no frame for it yet.
     wait_until(lambda: a11y.focused_button() == "Button2", "the focus on Button2")

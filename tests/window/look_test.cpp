@@ -443,7 +443,14 @@ TEST_P(Palette, GivenColoursStay) {
 // A desktop may switch to a dark theme while the window is open.
 TEST_F(Look, FollowsThePaletteWhenTheDesktopChangesIt) {
     const QPalette saved = QApplication::palette();
-    QApplication::setPalette(kPalettes[1].make());
+    const QPalette dark = kPalettes[1].make();
+    // The window is filled with the button face, as are its labels.
+    const QRgb darkFace = dark.color(QPalette::Button).rgb() & 0xffffff;
+    const QPoint corner = Shot(f()).DeviceRect(&f(), QRect(2, 2, 1, 1)).topLeft();
+    EXPECT_NE(Shot(f()).Pixel(corner.x(), corner.y()), darkFace) << "the window starts dark";
+    QApplication::setPalette(dark);
+    // The change reaches the widgets through posted events; before them the window is as it was.
+    QApplication::processEvents();
     const Shot shot(f());
     for (const TextArea& a : TextAreas(f())) {
         const QRect r = shot.DeviceRect(a.widget, a.rect);
@@ -451,6 +458,21 @@ TEST_F(Look, FollowsThePaletteWhenTheDesktopChangesIt) {
         const QRgb ink = shot.Ink(r, background);
         EXPECT_GE(Contrast(ink, background), 3.0)
             << a.what << ": " << Hex(ink) << " on " << Hex(background);
+    }
+    // A window that kept its light face would read as well: the faces must be the new ones.
+    EXPECT_EQ(shot.Pixel(corner.x(), corner.y()), darkFace)
+        << Hex(shot.Pixel(corner.x(), corner.y()));
+    for (const TextArea& a : TextAreas(f())) {
+        if (a.what.find("caption") == std::string::npos &&
+            a.what.find("unit") == std::string::npos) {
+            continue;
+        }
+        const QRgb background = shot.Background(shot.DeviceRect(a.widget, a.rect));
+        EXPECT_EQ(background, darkFace) << a.what << ": " << Hex(background);
+    }
+    for (TNumLab* label : Labels(f())) {
+        const QRgb fill = shot.Background(shot.DeviceRect(label, FrameInner(label->BoxRect())));
+        EXPECT_EQ(fill, darkFace) << Name(label) << ": " << Hex(fill);
     }
     QApplication::setPalette(saved);
 }
