@@ -59,7 +59,11 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_ZIP_COMPONENT_INSTALL OFF)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 
+# A 64-bit installer for a 64-bit program: it writes the 64-bit registry view that Apps &
+# Features reads, and runs where no 32-bit subsystem is installed.
+set(CPACK_NSIS_EXECUTABLE_PRE_ARGUMENTS "-XTarget amd64-unicode")
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
 set(CPACK_NSIS_DISPLAY_NAME Avstand)
 set(CPACK_NSIS_PACKAGE_NAME Avstand)
 set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/ui/avstand.ico)
@@ -71,5 +75,5 @@ set(CPACK_NSIS_MODIFY_PATH OFF)
 set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
 # The installer records the folder under Software\Avstand\Avstand; its own uninstaller removes
 # that key, and this the then empty vendor key above it, so nothing is left behind.
-set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "DeleteRegKey /ifempty SHCTX \\\"Software\\\\Avstand\\\"")
+set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "DeleteRegKey /ifempty SHCTX 'Software\\\\Avstand'")
 include(CPack)

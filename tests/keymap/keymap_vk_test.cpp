@@ -40,7 +40,7 @@ NumKeyDecision Decide(const VkCase& c, bool shift) {
 
 void ExpectInserts(const NumKeyDecision& d, char16_t ch) {
     if (ch == 0) {
-        EXPECT_NE(d.action, NumKeyAction::Insert) << "inserted " << d.ch.unicode();
+        EXPECT_NE(d.action, NumKeyAction::Insert) << "inserted " << static_cast<int>(d.ch.unicode());
         return;
     }
     EXPECT_EQ(d.action, NumKeyAction::Insert);

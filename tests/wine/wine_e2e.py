@@ -2,106 +2,128 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """End-to-end tests of the Windows program under Wine: each case starts its own Xvfb with the
 openbox window manager and runs avstand.exe there through Wine, in the one Wine prefix of the
-run (WINEPREFIX, made by scripts/wine-env.sh), driving it with xdotool and reading screenshots.
+run (WINEPREFIX, made by scripts/test-windows.sh), driving it with xdotool and reading
+screenshots.
 
-    wine_e2e.py --folder build-windows/portable CASE
-    wine_e2e.py --installer build-windows/avstand-1.0.0.0-win64.exe installer
+    wine_e2e.py --folder <unpacked zip> --installer <installer.exe> CASE
 
-Texts that Wine hands to the X clipboard (an entry field's selection, an error box's Ctrl+C) are
-read with xclip. Every wait is bounded; a case ends with exit code 0 when it passed."""
+A result label's value is read from the screen by comparing its ink with that of the same text
+typed into an entry field, whose text the clipboard confirms: the same font draws both. Every
+wait is bounded; a case ends with exit code 0 when it passed."""
 
 import argparse
+import decimal
 import os
 import shutil
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from e2e import (CLIENT, GROUP1, GROUP2, GROUP3, NIO_F1, NIO_F2, NIO_FREQ, NUMLAB1, TITLE, WAIT,
-                 Failed, Session, centre, check, field_box, wait_until)  # noqa: E402
+from e2e import (CLIENT, GROUP1, GROUP2, GROUP3, LAYOUT_KEYS, NIO_F1, NIO_F2, NUMLAB1,  # noqa: E402
+                 TITLE, WAIT, Failed, Session, box_inside, centre, check, field_box, field_text,
+                 wait_until)
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 WINE_RUN = os.path.join(ROOT, "scripts", "wine-run.sh")
+WINESERVER = "/usr/lib/wine/wineserver"
 TAHOMA = "/usr/share/wine/fonts/tahoma.ttf"
-WINESERVER = "/usr/lib/wine/wineserver" if os.path.exists("/usr/lib/wine/wineserver") else "wineserver"
 
+NIO_FREQ = field_box(GROUP2, 3, 19, 80)
 NIO_DIA = field_box(GROUP2, 3, 53, 80)
 NIO_KVADRAT = field_box(GROUP1, 3, 23, 80)
 NL_AVSTAND = (GROUP2[0] + 248 + 80, GROUP2[1] + 94, 80, 25)
 NL_AVSTAND2 = (GROUP3[0] + 250 + 80, GROUP3[1] + 129, 80, 25)
 NL_DIAM = (GROUP1[0] + 249 + 80, GROUP1[1] + 54, 80, 25)
 BUTTON1 = (GROUP2[0] + 83, GROUP2[1] + 94, 83, 25)
-BUTTON3 = (GROUP3[0] + 83, GROUP3[1] + 129, 83, 25)
 BUTTON2 = (GROUP1[0] + 83, GROUP1[1] + 54, 83, 25)
+BUTTON3 = (GROUP3[0] + 83, GROUP3[1] + 129, 83, 25)
 BUTTON4 = (382, 402, 75, 25)
 LABEL2 = (GROUP2[0] + 203, GROUP2[1] + 19, 230, 79)
-ERROR_CAPTION = "Avstand"  # from the executable's name, avstand.exe
+BOX_CAPTION = "Avstand"  # the executable's name, avstand.exe, as the application title
 
 
 class WineSession(Session):
-    """An X server with openbox, and avstand.exe running in it under Wine."""
-
-    def __init__(self, exe):
-        super().__init__(exe)
+    """An X server with openbox, and a Windows program running in it under Wine."""
 
     def _start_display(self):
         super()._start_display()
         # The Windows Qt would look for the X11 platform plugin this names.
         self.env.pop("QT_QPA_PLATFORM", None)
-        check("WINEPREFIX" in self.env, "no WINEPREFIX: run through scripts/test-windows.sh")
+        check("WINEPREFIX" in self.env, "no WINEPREFIX: run the cases through scripts/test-windows.sh")
 
-    def start_program(self, exe=None):
-        self.app = subprocess.Popen([WINE_RUN, exe or self.binary], env=self.env,
+    def start_program(self):
+        self.app = subprocess.Popen([WINE_RUN, self.binary], env=self.env,
                                     stdout=self.log("app.out"), stderr=self.log("app.err"))
         self.procs.append(self.app)
 
-    def start(self, exe=None):
-        self.start_program(exe)
-        self.wid = wait_until(lambda: self.find(TITLE), "the main window")[0]
-        wait_until(lambda: ink(self.shot(), NUMLAB1), "the first paint")
-        return self.wid
+    def wine(self, *args):
+        """Runs a Windows command to its end; returns its exit code."""
+        return subprocess.run([WINE_RUN, *args], env=self.env, capture_output=True,
+                              timeout=120).returncode
 
     def close(self):
+        problem = super().close()
         # Wine's desktop process belongs to this case's X server: the next case starts anew.
-        subprocess.run([WINESERVER, "-k"], env=self.env, capture_output=True, timeout=WAIT)
-        subprocess.run([WINESERVER, "-w"], env=self.env, capture_output=True, timeout=WAIT)
-        super().close()
-
-    def clipboard(self):
-        return self.tool("xclip", "-o", "-selection", "clipboard", check_rc=False)
-
-    def field_text(self, box):
-        """An entry field's text, selected with the mouse from edge to edge of its box and
-        copied with Ctrl+C."""
-        y = box[1] + box[3] // 2
-        self.tool("xdotool", "mousemove", "--window", self.wid, str(box[0] + 3), str(y),
-                  "mousedown", "1", "mousemove", "--window", self.wid, str(box[0] + box[2] - 3),
-                  str(y), "mouseup", "1")
-        self.tool("xclip", "-i", "-selection", "clipboard", "/dev/null")
-        self.key("ctrl+c")
-        return wait_until(lambda: self.clipboard(), "the clipboard to hold the text")
+        for flag in ("-k", "-w"):
+            subprocess.run([WINESERVER, flag], env=self.env, capture_output=True, timeout=WAIT)
+        return problem
 
 
-def ink(img, rect, threshold=96):
-    """Pixels of rect (relative positions) dark enough to be text on a light face."""
+def dark(img, rect, threshold=100):
+    """The text's ink in rect: pixels dark enough to be black text on a light face, relative to
+    the top left of their own bounding box (so that the same text matches wherever it stands)."""
     x0, y0, w, h = rect
-    return {(x - x0, y - y0) for y in range(y0 + 2, y0 + h - 2) for x in range(x0 + 2, x0 + w - 2)
+    dots = {(x, y) for y in range(y0, y0 + h) for x in range(x0, x0 + w)
             if max(img.pixel(x, y)) < threshold}
+    if not dots:
+        return frozenset()
+    left, top = min(x for x, _ in dots), min(y for _, y in dots)
+    return frozenset((x - left, y - top) for x, y in dots)
 
 
-def ink_width(img, rect):
-    dots = ink(img, rect)
-    return max(x for x, _ in dots) - min(x for x, _ in dots) + 1 if dots else 0
+def width(dots):
+    return max(x for x, _ in dots) + 1 if dots else 0
 
 
 def tahoma_width(text):
-    """The ink width of text in the Tahoma of Wine at 11 pixels (8 points at 96 dpi), drawn by
-    ImageMagick with FreeType as Wine draws it."""
+    """The ink width of text in Wine's Tahoma at 11 pixels (8 points at 96 dpi), as FreeType,
+    which Wine draws with too, renders it."""
     out = subprocess.run(["convert", "-font", TAHOMA, "-density", "96", "-pointsize", "8.25",
                           "label:" + text, "-trim", "-format", "%w", "info:"],
                          capture_output=True, text=True, timeout=WAIT)
     return int(out.stdout)
+
+
+def label_text(value, precision):
+    """A result label's text: 18 significant digits, then cut at precision with halves away from
+    zero."""
+    d = decimal.Decimal(format(value, ".17e"))
+    q = decimal.Decimal(1).scaleb(-precision)
+    r = d.quantize(q, rounding=decimal.ROUND_HALF_UP)
+    return format(abs(r) if r == 0 else r, "f")
+
+
+def replace_text(s, box, text):
+    """Replaces an entry field's whole text by text, typed: the text is selected with the mouse
+    and removed (the field refills it with zero, caret at the start), then the zero is deleted."""
+    y = box[1] + box[3] // 2
+    s.tool("xdotool", "mousemove", "--window", s.wid, str(box[0] + 3), str(y), "mousedown", "1",
+           "mousemove", "--window", s.wid, str(box[0] + box[2] - 3), str(y), "mouseup", "1")
+    s.key("Delete", "End", *["BackSpace"] * 6)
+    s.type(text)
+    got = field_text(s, box)
+    check(got == text, f"the field holds {got!r}, not {text!r}")
+
+
+def check_label_reads(s, label, text, shot=None):
+    """The label shows text (in shot, else now): its ink equals that of text typed into
+    nioKvadrat, which takes the focus."""
+    shot = shot or s.shot()
+    replace_text(s, NIO_KVADRAT, text)
+    want = dark(s.shot(), box_inside(NIO_KVADRAT))
+    got = dark(shot, box_inside(label))
+    check(got == want, f"the label at {label[:2]} does not read {text!r} "
+          f"({len(got ^ want)} pixels of ink differ)")
 
 
 # --- the cases -------------------------------------------------------------------------------
@@ -116,26 +138,111 @@ def case_window(s):
         info[key] = value.strip()
     check((int(info["Width"]), int(info["Height"])) == CLIENT,
           f"client size {info['Width']}x{info['Height']}")
+    # The texts are Tahoma's: button captions are exactly as wide as Tahoma draws them, where
+    # another face misses by pixels.
     shot = s.shot()
-    # The texts are Tahoma's: a long group caption and a button caption are exactly as wide as
-    # Tahoma draws them (a fallback face misses by several pixels).
     for text, rect in (("Avslutt", BUTTON4), ("Beregn!", BUTTON1)):
-        got, want = ink_width(shot, rect), tahoma_width(text)
+        got, want = width(dark(shot, box_inside(rect))), tahoma_width(text)
         check(abs(got - want) <= 1, f"'{text}' is {got} px wide, {want} px in Tahoma")
 
 
 def case_start_values(s):
     s.start()
     shot = s.shot()
-    # The note is red, and the result labels show the start values: each label's ink is that
-    # of the same digits in the entry field that shows them ("1.4" in nioDia and nlDiam).
-    red = [p for p in (shot.pixel(x, y) for y in range(LABEL2[1], LABEL2[1] + LABEL2[3])
-                       for x in range(LABEL2[0], LABEL2[0] + LABEL2[2]))
+    x, y, w, h = LABEL2
+    red = [p for p in (shot.pixel(px, py) for py in range(y, y + h) for px in range(x, x + w))
            if p[0] > 160 and p[1] < 80 and p[2] < 80]
     check(len(red) > 300, f"the note is not red: {len(red)} red pixels")
-    check(s.field_text(NIO_DIA) == "1.4", "nioDia")
-    print("TODO widths", ink_width(shot, NL_DIAM), ink_width(shot, NIO_DIA),
-          ink_width(shot, NL_AVSTAND), ink_width(shot, NL_AVSTAND2), ink_width(shot, NUMLAB1))
+    for box, text in ((NIO_FREQ, "7.100"), (NIO_DIA, "1.4"), (NIO_F1, "3.680"), (NIO_F2, "3.720")):
+        got = field_text(s, box)
+        check(got == text, f"start text {got!r}, not {text!r}")
+    for label, text in ((NL_DIAM, "1.4"), (NL_AVSTAND, "76.1"), (NL_AVSTAND2, "178.8"),
+                        (NUMLAB1, "1.01086957")):
+        check_label_reads(s, label, text)
+
+
+def case_typing(s):
+    # Each key typed into F2 is drawn there at once, and F2/F1 follows it.
+    s.start()
+    s.click(centre(NIO_F2))
+    s.key("End")
+    f2 = "3.720"
+    for digit in "597":
+        before = s.shot()
+        s.type(digit)
+        f2 += digit
+        wait_until(lambda: s.shot().region(NUMLAB1) != before.region(NUMLAB1),
+                   f"F2/F1 to follow the {digit}")
+    check(field_text(s, NIO_F2) == f2, "F2's text")
+    check_label_reads(s, NUMLAB1, label_text(float(f2) / 3.68, 8))
+
+
+def case_layout_keys(s):
+    # On a Norwegian keyboard the keys printed with a sign or separator insert it with or
+    # without Shift; Shift+5 inserts nothing. Wine reads the layout when the program starts.
+    plus, minus, comma, period = LAYOUT_KEYS["no"]
+    s.tool("setxkbmap", "-layout", "no")
+    s.start()
+    box = NIO_KVADRAT
+    s.click(centre(box))
+    for shift in ("shift+", ""):
+        s.key("End", *["BackSpace"] * 6, shift + plus, shift + "1", shift + comma, "2")
+        text = field_text(s, box)
+        check(text == "+1,2", f"{shift or 'unshifted'}: {text!r}, not '+1,2'")
+        s.key("End", *["BackSpace"] * 6, shift + minus, shift + period, "shift+5", "5")
+        text = field_text(s, box)
+        check(text == "-.5", f"{shift or 'unshifted'}: {text!r}, not '-.5'")
+
+
+def case_error_box(s):
+    # F1 1 and F2 100: Beregn! writes the new ratio, then fails with an overflow in a box
+    # captioned with the application title; after it the window goes on.
+    main = s.start()
+    replace_text(s, NIO_F1, "1")
+    replace_text(s, NIO_F2, "100")
+    before = s.shot()
+    s.click(centre(BUTTON3))
+    box = wait_until(lambda: s.find(BOX_CAPTION), "the error box")[0]
+    s.tool("xdotool", "windowactivate", "--sync", box)
+    s.tool("xclip", "-i", "-selection", "clipboard", "/dev/null")
+    s.key("ctrl+c")  # a message box hands its caption and text to the clipboard
+    copied = wait_until(lambda: s.tool("xclip", "-o", "-selection", "clipboard", check_rc=False),
+                        "the box's text on the clipboard")
+    check("Floating point overflow." in copied, f"box text: {copied!r}")
+    s.key("Return")
+    wait_until(lambda: not s.find(BOX_CAPTION), "the box to close")
+    after = s.shot(main)
+    check(after.region(NL_AVSTAND2) == before.region(NL_AVSTAND2), "the old spacing stays")
+    check_label_reads(s, NUMLAB1, "100.00000000")
+    # The window carries on: a sound calculation gives its result.
+    replace_text(s, NIO_F2, "1.05")
+    s.click(centre(BUTTON3))
+    check_label_reads(s, NUMLAB1, "1.05000000")
+    check(not s.find(BOX_CAPTION) and s.app.poll() is None, "the window did not carry on")
+
+
+def case_tab_order(s):
+    # Tab visits Button2, Button1, Button3, Button4: Space on each shows which one has the
+    # focus, by the result it recalculates, and last by the program ending.
+    s.start()
+    replace_text(s, NIO_KVADRAT, "1000")
+    replace_text(s, NIO_FREQ, "14.2")
+    replace_text(s, NIO_F2, "3.85")
+    replace_text(s, NIO_F1, "3.5")
+    s.click(centre(BUTTON2))  # the first tab stop, clicked
+    s.key("Tab", "space")
+    first = s.shot()
+    s.key("Tab", "space")
+    second = s.shot()
+    check_label_reads(s, NL_DIAM, "35.7")
+    check_label_reads(s, NL_AVSTAND, "55.3", first)
+    check(dark(first, box_inside(NL_AVSTAND2)) != dark(second, box_inside(NL_AVSTAND2)),
+          "Button3 not reached")
+    check_label_reads(s, NL_AVSTAND2, "264.0", second)
+    # From inside an entry field Tab goes on to the next tab stop, Button2, and round to Avslutt.
+    s.click(centre(NIO_KVADRAT))
+    s.key("Tab", "Tab", "Tab", "Tab", "space")
+    check(s.wait_exit() == 0, f"exit code {s.app.returncode}")
 
 
 def case_avslutt(s):
@@ -144,28 +251,71 @@ def case_avslutt(s):
     check(s.wait_exit() == 0, f"exit code {s.app.returncode}")
 
 
+def case_installer(s, installer):
+    # The installer, silent, puts the program under Program Files with a Start-menu shortcut
+    # and an uninstaller registered for Apps & Features; the program starts from there and
+    # ends with Avslutt; the uninstaller, silent too, leaves nothing behind.
+    drive_c = os.path.join(s.env["WINEPREFIX"], "drive_c")
+    folder = os.path.join(drive_c, "Program Files", "Avstand")
+    menu = os.path.join(drive_c, "ProgramData", "Microsoft", "Windows", "Start Menu", "Programs",
+                        "Avstand")
+    uninstall_key = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Avstand"
+    vendor_key = r"HKLM\Software\Avstand"
+    check(not os.path.exists(folder), "installed before the installer ran")
+    check(s.wine(installer, "/S") == 0, "the silent install failed")
+    for name in ("avstand.exe", "Qt6Core.dll", "Qt6Gui.dll", "Qt6Widgets.dll",
+                 "platforms/qwindows.dll", "styles/qwindowsvistastyle.dll", "libstdc++-6.dll",
+                 "libgcc_s_seh-1.dll", "libwinpthread-1.dll", "LICENSE.txt", "Uninstall.exe"):
+        check(os.path.isfile(os.path.join(folder, name)), f"{name} not installed")
+    check(os.path.isfile(os.path.join(menu, "Avstand.lnk")), "no Start-menu shortcut")
+    check(s.wine("reg", "query", uninstall_key, "/v", "DisplayName") == 0,
+          "no uninstaller in Apps & Features")
+
+    s.binary = os.path.join(folder, "avstand.exe")
+    s.start()
+    s.click(centre(BUTTON4))
+    check(s.wait_exit() == 0, f"installed program: exit code {s.app.returncode}")
+
+    # The uninstaller copies itself away and goes on from there; the prefix's processes end
+    # when it has finished.
+    check(s.wine(os.path.join(folder, "Uninstall.exe"), "/S") == 0, "the uninstaller failed")
+    subprocess.run([WINESERVER, "-w"], env=s.env, timeout=120)
+    check(not os.path.exists(folder), f"left behind: {folder}")
+    check(not os.path.exists(menu), f"left behind: {menu}")
+    for key in (uninstall_key, vendor_key):
+        check(s.wine("reg", "query", key) != 0, f"left behind: {key}")
+
+
 CASES = {
     "window": case_window,
     "start_values": case_start_values,
+    "typing": case_typing,
+    "layout_keys": case_layout_keys,
+    "error_box": case_error_box,
+    "tab_order": case_tab_order,
     "avslutt": case_avslutt,
 }
 
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--folder", help="the portable folder with avstand.exe")
-    parser.add_argument("--installer")
-    parser.add_argument("case", choices=sorted(CASES))
+    parser.add_argument("--folder", required=True, help="the unpacked portable zip")
+    parser.add_argument("--installer", required=True)
+    parser.add_argument("case", choices=sorted(CASES) + ["installer"])
     args = parser.parse_args()
-    for tool in ("Xvfb", "openbox", "xdotool", "xwininfo", "import", "xclip", "convert"):
+    for tool in ("Xvfb", "openbox", "xdotool", "xwininfo", "import", "xclip", "convert",
+                 "setxkbmap"):
         if not shutil.which(tool):
             print(f"wine e2e: {tool} is missing (scripts/install-deps.sh installs it)",
                   file=sys.stderr)
             return 1
-    exe = os.path.join(os.path.abspath(args.folder or "."), "avstand.exe")
+    exe = os.path.join(os.path.abspath(args.folder), "avstand.exe")
     try:
-        with WineSession(exe) as session:
-            CASES[args.case](session)
+        with WineSession(exe, "avstand-wine-") as session:
+            if args.case == "installer":
+                case_installer(session, os.path.abspath(args.installer))
+            else:
+                CASES[args.case](session)
     except Failed as e:
         print(f"wine e2e {args.case}: FAILED: {e}", file=sys.stderr)
         return 1
