@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The antenna formulas as pure functions of doubles. Every step runs in long double (x87

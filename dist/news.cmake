@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Reads the NEWS file at the top of the checkout, the one place where releases are described,
 # and writes what the package and the software centres show of it: the Debian changelog and the
 # AppStream <release> elements.

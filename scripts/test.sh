@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds everything and runs every test: in the normal build, the calculations once more on arm64
 # under qemu-user, the fuzz targets for a bounded time, and last every test again under
 # AddressSanitizer and UndefinedBehaviorSanitizer. Installs what is missing first.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/antenna_calc.h"
 #include "calc/fp_env.h"
 #include "calc/math_error.h"

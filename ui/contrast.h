@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Legibility of a text colour on its background, by WCAG's relative luminance and contrast

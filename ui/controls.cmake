@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 add_library(numctl STATIC
     ${CMAKE_CURRENT_LIST_DIR}/numtext.cpp
     ${CMAKE_CURRENT_LIST_DIR}/numedit.cpp

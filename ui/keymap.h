@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The characters the keyboard layout prints on a physical key, read from the display's own

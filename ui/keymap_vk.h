@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Windows names a key by its virtual-key code. The entry fields decide by XKB keycode (evdev + 8)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // What the X11 and the Wayland keymap lookups share: reading a compiled xkbcommon keymap.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The key and edit model of the entry field: which key does what, and what an edit does to the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // What both numeric controls draw alike: the sunken frame around their box (a gray outline at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The number text of the numeric controls: what an entry field's text may hold and reads as,

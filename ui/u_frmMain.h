@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The main window: three groups of entry fields, "Beregn!" buttons and result labels, and

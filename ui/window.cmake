@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The main window and the application layer, kept in a library so the widget tests link the
 # same code as the program.
 add_library(avstand_ui STATIC

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cost of one accepted key, repaint included: an entry field whose OnChange writes a result
 // label, beside a QLineEdit with a validator for the same form whose textChanged feeds a QLabel.
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An empty Qt window of the main window's fixed size: the baseline that start-up time and idle
 // memory of avstand are measured against. With --text it also shows one line of text, which
 // tells how much of the difference is the cost of drawing any text at all (font database,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Reads the running program through the AT-SPI accessibility tree, as a screen reader would.
 
 Run by check_a11y.sh inside a private X server and session bus. Exits non-zero on a failure.

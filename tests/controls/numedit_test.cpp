@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The entry field's key and edit model, called directly.
 
 #include "calc/math_error.h"

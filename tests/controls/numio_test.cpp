@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The entry field as a widget: keys, mouse, focus, clipboard and drawing.
 
 #include "calc/math_error.h"

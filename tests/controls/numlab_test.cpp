@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The result label as a widget: what it shows, when it changes, and how it is drawn.
 
 #include "ui/numlab.h"

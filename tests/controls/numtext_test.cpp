@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text rules of the numeric controls, called directly.
 
 #include "calc/math_error.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A property check for the fuzz targets: a broken property aborts, and libFuzzer keeps the input.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows' virtual keys fed to the entry field's key decision: each key of the key table inserts
 // its character, with Shift as without, whatever the layout prints on it.
 
@@ -40,7 +41,8 @@ NumKeyDecision Decide(const VkCase& c, bool shift) {
 
 void ExpectInserts(const NumKeyDecision& d, char16_t ch) {
     if (ch == 0) {
-        EXPECT_NE(d.action, NumKeyAction::Insert) << "inserted " << static_cast<int>(d.ch.unicode());
+        EXPECT_NE(d.action, NumKeyAction::Insert)
+            << "inserted " << static_cast<int>(d.ch.unicode());
         return;
     }
     EXPECT_EQ(d.action, NumKeyAction::Insert);

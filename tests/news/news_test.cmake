@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The conversion of NEWS into the Debian changelog and the AppStream releases, run as a script:
 #   cmake -DSOURCE_DIR=... -DWORK_DIR=... -P news_test.cmake
 # With -DCASE=NAME it converts one of the malformed files below instead, which must stop it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a widget test binary inside one QApplication on Qt's offscreen platform, as the program
 // runs its window inside one. With AVSTAND_TEST_APP_LAYER the application is set up by the
 // program's own application layer (title, font, icon); without it the controls get the window's

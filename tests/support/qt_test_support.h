@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // What the Qt-based tests share: readable QStrings in failure messages and a mouse drag.

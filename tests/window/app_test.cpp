@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application layer: title and error text rules, the guard, font, icon and version.
 
 #include "app.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the one-face test of the window under Qt's GTK platform theme. GTK needs a display of
 # its own, so the test binary runs on X11 in a private X server rather than offscreen.
 # Usage: under_gtk.sh WINDOW_TEST
