@@ -57,11 +57,10 @@ set(CPACK_PACKAGE_EXECUTABLES avstand Avstand)
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_ZIP_COMPONENT_INSTALL OFF)
-set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 
 # A 64-bit installer for a 64-bit program: it writes the 64-bit registry view that Apps &
 # Features reads, and runs where no 32-bit subsystem is installed.
-set(CPACK_NSIS_EXECUTABLE_PRE_ARGUMENTS "-XTarget amd64-unicode")
+set(CPACK_NSIS_DEFINES "  Target amd64-unicode")
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
 set(CPACK_NSIS_DISPLAY_NAME Avstand)
@@ -73,7 +72,9 @@ set(CPACK_NSIS_UNINSTALL_NAME Uninstall)
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 set(CPACK_NSIS_MODIFY_PATH OFF)
 set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
-# The installer records the folder under Software\Avstand\Avstand; its own uninstaller removes
-# that key, and this the then empty vendor key above it, so nothing is left behind.
-set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "DeleteRegKey /ifempty SHCTX 'Software\\\\Avstand'")
+# The installer records its folder under Software\Avstand\Avstand. The uninstaller removes that
+# key only after these commands run, and the vendor key above it not at all: both go here, so
+# that nothing is left behind.
+set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "DeleteRegKey SHCTX 'Software\\\\Avstand\\\\Avstand'
+  DeleteRegKey /ifempty SHCTX 'Software\\\\Avstand'")
 include(CPack)

@@ -11,6 +11,7 @@ cd "$(dirname "$0")/.."
 scripts/build-windows.sh
 dir=build-windows
 cmake "$dir" -DAVSTAND_WINE_E2E=ON >/dev/null
+cmake --build "$dir" --target gdi_ink >/dev/null
 rm -rf "$dir/portable"
 mkdir -p "$dir/portable"
 (cd "$dir/portable" && cmake -E tar xf ../avstand-*-win64.zip)

@@ -11,8 +11,10 @@ wine_session() {
   root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
   mkdir -p "$WINEPREFIX"
   "$wineserver" -k 2>/dev/null || true # one left over by an interrupted run
-  "$wineserver" -p
   "$root/scripts/wine-run.sh" cmd /c exit 0 >/dev/null 2>&1 || true # boots the prefix if new
+  # A new prefix goes on setting itself up in processes of its own: let them finish first.
+  "$wineserver" -w
+  "$wineserver" -p
   # shellcheck disable=SC2064 # the server's path is fixed now
   trap "WINEPREFIX='$WINEPREFIX' '$wineserver' -k 2>/dev/null || true" EXIT
 }

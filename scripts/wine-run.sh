@@ -22,4 +22,14 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   mkdir -p "$WINEPREFIX"
   "$wine" wineboot -i >/dev/null 2>&1
 fi
+# Every Windows has Tahoma in its Fonts folder. Debian's Wine does not find the copy fonts-wine
+# ships in Wine's data folder and substitutes DejaVu Sans, so the prefix gets it where Windows
+# keeps it.
+fonts="$WINEPREFIX/drive_c/windows/Fonts"
+for f in tahoma.ttf tahomabd.ttf; do
+  if [ ! -f "$fonts/$f" ] && [ -f "/usr/share/wine/fonts/$f" ]; then
+    mkdir -p "$fonts"
+    cp "/usr/share/wine/fonts/$f" "$fonts/"
+  fi
+done
 exec "$wine" "$@"

@@ -2,19 +2,19 @@
 #pragma once
 
 // Windows names a key by its virtual-key code. The entry fields decide by XKB keycode (evdev + 8)
-// and by the characters the layout puts on a key; this turns the virtual keys the fields know
-// into those terms, so that one decision serves every platform.
-
-#include "keymap.h"
+// and by the characters the layout puts on a key; this turns virtual keys into those terms, so
+// that one decision serves every platform.
 
 #include <QtGlobal>
 
-struct VirtualKeyAsXkb {
-    quint32 keycode = 0; // 0: a key the fields do not know by position
-    LayoutChars chars;   // the sign or separator the key stands for, else null
-};
+// Codes given to the keys not known by position: outside the XKB range, never 0.
+constexpr quint32 kVirtualKeyCodeBase = 0x10000;
 
-// The digit keys of the main keyboard ('0' to '9') and of the keypad, the keypad's +, -, *, /
-// and decimal keys, and VK_OEM_PLUS, VK_OEM_MINUS, VK_OEM_COMMA and VK_OEM_PERIOD, which
-// Windows gives to the keys that carry those characters on every layout.
-VirtualKeyAsXkb VirtualKeyToXkb(quint32 virtualKey);
+// The code the fields decide by for a virtual key: the digit keys of the main keyboard (VK_0 to
+// VK_9, on every layout) and of the keypad, and the keypad's +, -, *, / and decimal keys, by
+// their XKB keycodes; any other key a code of its own, so that the characters its layout puts
+// on it decide what it inserts. 0 for no key.
+quint32 VirtualKeyToXkb(quint32 virtualKey);
+
+// The OEM keys, where layouts put their signs and separators (VK_OEM_1 to VK_OEM_102).
+bool VirtualKeyIsOem(quint32 virtualKey);

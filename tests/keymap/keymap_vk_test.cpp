@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Windows' virtual keys fed to the entry field's key decision: each key of the key table inserts
-// its character, with Shift as without, whatever the layout prints on it.
+// its character, with Shift as without. Digits and the keypad go by the virtual key; the OEM keys
+// by the characters the layout (here Norwegian, or US) prints on them, whichever virtual key the
+// layout gives them.
 
 #include "ui/keymap_vk.h"
 #include "ui/numedit.h"
@@ -16,6 +18,8 @@ struct VkCase {
     quint32 vk;
     int qtKey;             // what Qt's key mapper reports without Shift (Norwegian layout)
     int qtKeyShifted;      // and with Shift
+    char16_t level0;       // printed on the key, alone (OEM keys only)
+    char16_t level1;       // and with Shift
     char16_t inserts;      // 0: nothing
     char16_t shiftInserts; // 0: nothing
     bool keypad = false;
@@ -28,14 +32,15 @@ std::ostream& operator<<(std::ostream& os, const VkCase& c) {
 class VirtualKeyTest : public ::testing::TestWithParam<VkCase> {};
 
 NumKeyDecision Decide(const VkCase& c, bool shift) {
-    const VirtualKeyAsXkb k = VirtualKeyToXkb(c.vk);
     NumKeyInput in;
     in.qtKey = shift ? c.qtKeyShifted : c.qtKey;
     in.mods = (shift ? Qt::ShiftModifier : Qt::NoModifier) |
               (c.keypad ? Qt::KeypadModifier : Qt::NoModifier);
-    in.scanCode = k.keycode;
-    in.level0 = k.chars.level0;
-    in.level1 = k.chars.level1;
+    in.scanCode = VirtualKeyToXkb(c.vk);
+    if (VirtualKeyIsOem(c.vk)) {
+        in.level0 = QChar(c.level0);
+        in.level1 = QChar(c.level1);
+    }
     return NumKeyDecide(in);
 }
 
@@ -63,27 +68,31 @@ TEST_P(VirtualKeyTest, InsertsByKeyWithAndWithoutShift) {
 
 // Qt key codes are those a Norwegian layout gives: they must not decide, the virtual key does.
 const VkCase kCases[] = {
-    {"main_1", 0x31, Qt::Key_1, Qt::Key_Exclam, u'1', u'1'},
-    {"main_0", 0x30, Qt::Key_0, Qt::Key_Equal, u'0', u'0'},
-    {"main_4_blocked_with_shift", 0x34, Qt::Key_4, Qt::Key_currency, u'4', 0},
-    {"main_5_blocked_with_shift", 0x35, Qt::Key_5, Qt::Key_Percent, u'5', 0},
-    {"main_6_blocked_with_shift", 0x36, Qt::Key_6, Qt::Key_Ampersand, u'6', 0},
-    {"main_7", 0x37, Qt::Key_7, Qt::Key_Slash, u'7', u'7'},
-    {"oem_plus", 0xBB, Qt::Key_Plus, Qt::Key_Question, u'+', u'+'},
-    {"oem_minus", 0xBD, Qt::Key_Minus, Qt::Key_Underscore, u'-', u'-'},
-    {"oem_comma", 0xBC, Qt::Key_Comma, Qt::Key_Semicolon, u',', u','},
-    {"oem_period", 0xBE, Qt::Key_Period, Qt::Key_Colon, u'.', u'.'},
-    {"keypad_7", 0x67, Qt::Key_7, Qt::Key_7, u'7', u'7', true},
-    {"keypad_0", 0x60, Qt::Key_0, Qt::Key_0, u'0', u'0', true},
-    {"keypad_add", 0x6B, Qt::Key_Plus, Qt::Key_Plus, u'+', u'+', true},
-    {"keypad_subtract", 0x6D, Qt::Key_Minus, Qt::Key_Minus, u'-', u'-', true},
-    {"keypad_decimal", 0x6E, Qt::Key_Comma, Qt::Key_Comma, u',', u',', true},
-    {"keypad_multiply", 0x6A, Qt::Key_Asterisk, Qt::Key_Asterisk, 0, 0, true},
-    {"keypad_divide", 0x6F, Qt::Key_Slash, Qt::Key_Slash, 0, 0, true},
-    // Norway's "¨^~" key and "<>" key: nothing, though neither is a known position.
-    {"oem_1", 0xBA, Qt::Key_Dead_Diaeresis, Qt::Key_Dead_Circumflex, 0, 0},
-    {"oem_102", 0xE2, Qt::Key_Less, Qt::Key_Greater, 0, 0},
-    {"letter_e", 0x45, Qt::Key_E, Qt::Key_E, 0, 0},
+    {"main_1", 0x31, Qt::Key_1, Qt::Key_Exclam, 0, 0, u'1', u'1'},
+    {"main_0", 0x30, Qt::Key_0, Qt::Key_Equal, 0, 0, u'0', u'0'},
+    {"main_4_blocked_with_shift", 0x34, Qt::Key_4, Qt::Key_currency, 0, 0, u'4', 0},
+    {"main_5_blocked_with_shift", 0x35, Qt::Key_5, Qt::Key_Percent, 0, 0, u'5', 0},
+    {"main_6_blocked_with_shift", 0x36, Qt::Key_6, Qt::Key_Ampersand, 0, 0, u'6', 0},
+    {"main_7", 0x37, Qt::Key_7, Qt::Key_Slash, 0, 0, u'7', u'7'},
+    {"oem_plus_no", 0xBB, Qt::Key_Plus, Qt::Key_Question, u'+', u'?', u'+', u'+'},
+    {"oem_minus_no", 0xBD, Qt::Key_Minus, Qt::Key_Underscore, u'-', u'_', u'-', u'-'},
+    {"oem_comma_no", 0xBC, Qt::Key_Comma, Qt::Key_Semicolon, u',', u';', u',', u','},
+    {"oem_period_no", 0xBE, Qt::Key_Period, Qt::Key_Colon, u'.', u':', u'.', u'.'},
+    // The US "=+" key is the plus key; Wine gives Norway's "+?" key VK_OEM_MINUS, its place
+    // on a US keyboard: the characters decide.
+    {"oem_plus_us", 0xBB, Qt::Key_Equal, Qt::Key_Plus, u'=', u'+', u'+', u'+'},
+    {"oem_minus_holding_plus", 0xBD, Qt::Key_Plus, Qt::Key_Question, u'+', u'?', u'+', u'+'},
+    {"keypad_7", 0x67, Qt::Key_7, Qt::Key_7, 0, 0, u'7', u'7', true},
+    {"keypad_0", 0x60, Qt::Key_0, Qt::Key_0, 0, 0, u'0', u'0', true},
+    {"keypad_add", 0x6B, Qt::Key_Plus, Qt::Key_Plus, 0, 0, u'+', u'+', true},
+    {"keypad_subtract", 0x6D, Qt::Key_Minus, Qt::Key_Minus, 0, 0, u'-', u'-', true},
+    {"keypad_decimal", 0x6E, Qt::Key_Comma, Qt::Key_Comma, 0, 0, u',', u',', true},
+    {"keypad_multiply", 0x6A, Qt::Key_Asterisk, Qt::Key_Asterisk, 0, 0, 0, 0, true},
+    {"keypad_divide", 0x6F, Qt::Key_Slash, Qt::Key_Slash, 0, 0, 0, 0, true},
+    // Norway's "¨^~" and "<>" keys and a letter insert nothing.
+    {"oem_1", 0xBA, Qt::Key_Dead_Diaeresis, Qt::Key_Dead_Circumflex, 0, 0, 0, 0},
+    {"oem_102", 0xE2, Qt::Key_Less, Qt::Key_Greater, u'<', u'>', 0, 0},
+    {"letter_e", 0x45, Qt::Key_E, Qt::Key_E, 0, 0, 0, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Windows, VirtualKeyTest, ::testing::ValuesIn(kCases),
@@ -94,10 +103,10 @@ TEST(VirtualKeys, KeypadWithoutNumLockMovesTheCaret) {
     NumKeyInput in;
     in.qtKey = Qt::Key_Left;
     in.mods = Qt::KeypadModifier;
-    in.scanCode = VirtualKeyToXkb(0x25).keycode; // VK_LEFT
+    in.scanCode = VirtualKeyToXkb(0x25); // VK_LEFT
     EXPECT_EQ(NumKeyDecide(in).action, NumKeyAction::Left);
     in.qtKey = Qt::Key_Delete;
-    in.scanCode = VirtualKeyToXkb(0x2E).keycode; // VK_DELETE
+    in.scanCode = VirtualKeyToXkb(0x2E); // VK_DELETE
     EXPECT_EQ(NumKeyDecide(in).action, NumKeyAction::Delete);
 }
 

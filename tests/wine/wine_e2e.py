@@ -20,13 +20,12 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from e2e import (CLIENT, GROUP1, GROUP2, GROUP3, LAYOUT_KEYS, NIO_F1, NIO_F2, NUMLAB1,  # noqa: E402
-                 TITLE, WAIT, Failed, Session, box_inside, centre, check, field_box, field_text,
+                 TITLE, WAIT, Failed, Session, centre, check, field_box, field_text,
                  wait_until)
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 WINE_RUN = os.path.join(ROOT, "scripts", "wine-run.sh")
 WINESERVER = "/usr/lib/wine/wineserver"
-TAHOMA = "/usr/share/wine/fonts/tahoma.ttf"
 
 NIO_FREQ = field_box(GROUP2, 3, 19, 80)
 NIO_DIA = field_box(GROUP2, 3, 53, 80)
@@ -85,13 +84,36 @@ def width(dots):
     return max(x for x, _ in dots) + 1 if dots else 0
 
 
-def tahoma_width(text):
-    """The ink width of text in Wine's Tahoma at 11 pixels (8 points at 96 dpi), as FreeType,
-    which Wine draws with too, renders it."""
-    out = subprocess.run(["convert", "-font", TAHOMA, "-density", "96", "-pointsize", "8.25",
-                          "label:" + text, "-trim", "-format", "%w", "info:"],
-                         capture_output=True, text=True, timeout=WAIT)
-    return int(out.stdout)
+def glyphs(rows):
+    """Ink as a tuple of rows ("#" and "."), its blank columns dropped: the glyphs' shapes with
+    the spacing between them left out."""
+    if not rows:
+        return ()
+    keep = [x for x in range(len(rows[0])) if any(r[x] == "#" for r in rows)]
+    return tuple("".join(r[x] for x in keep) for r in rows)
+
+
+def same_glyphs(a, b):
+    """Glyphs the same, on one baseline: Qt's glyph cache may lose a glyph's topmost row under
+    Wine, so up to two pixels may differ; another face differs in whole columns."""
+    if not a or not b or len(a[0]) != len(b[0]):
+        return False
+    h = max(len(a), len(b))
+    a = ("." * len(a[0]),) * (h - len(a)) + tuple(a)
+    b = ("." * len(b[0]),) * (h - len(b)) + tuple(b)
+    return sum(p != q for ra, rb in zip(a, b) for p, q in zip(ra, rb)) <= 2
+
+
+def ink_rows(dots):
+    w, h = width(dots), max(y for _, y in dots) + 1 if dots else 0
+    return ["".join("#" if (x, y) in dots else "." for x in range(w)) for y in range(h)]
+
+
+def gdi_glyphs(s, face, text):
+    """The glyphs of text as GDI itself draws it in face at 11 pixels, and the face GDI took."""
+    out = subprocess.run([WINE_RUN, s.gdi_ink, face, "11", text], env=s.env, capture_output=True,
+                         text=True, timeout=WAIT).stdout.replace("\r", "").split("\n")
+    return glyphs([r for r in out[1:] if r]), out[0]
 
 
 def label_text(value, precision):
@@ -105,14 +127,19 @@ def label_text(value, precision):
 
 def replace_text(s, box, text):
     """Replaces an entry field's whole text by text, typed: the text is selected with the mouse
-    and removed (the field refills it with zero, caret at the start), then the zero is deleted."""
+    and the first key typed replaces it."""
     y = box[1] + box[3] // 2
     s.tool("xdotool", "mousemove", "--window", s.wid, str(box[0] + 3), str(y), "mousedown", "1",
            "mousemove", "--window", s.wid, str(box[0] + box[2] - 3), str(y), "mouseup", "1")
-    s.key("Delete", "End", *["BackSpace"] * 6)
     s.type(text)
     got = field_text(s, box)
     check(got == text, f"the field holds {got!r}, not {text!r}")
+
+
+def text_area(box):
+    """Where a box's text is drawn: its inside, clear of the frame."""
+    x, y, w, h = box
+    return (x + 3, y + 3, w - 6, h - 6)
 
 
 def check_label_reads(s, label, text, shot=None):
@@ -120,8 +147,13 @@ def check_label_reads(s, label, text, shot=None):
     nioKvadrat, which takes the focus."""
     shot = shot or s.shot()
     replace_text(s, NIO_KVADRAT, text)
-    want = dark(s.shot(), box_inside(NIO_KVADRAT))
-    got = dark(shot, box_inside(label))
+    # Tab takes the focus, and with it the caret, out of the field.
+    s.key("Tab")
+    want = wait_until(lambda: (lambda d: d if len(d) and width(d) < 80 else None)(
+        dark(s.shot(), text_area(NIO_KVADRAT))), "the typed text")
+    wait_until(lambda: dark(s.shot(), text_area(NIO_KVADRAT)) == want, "the caret to go")
+    want = dark(s.shot(), text_area(NIO_KVADRAT))
+    got = dark(shot, text_area(label))
     check(got == want, f"the label at {label[:2]} does not read {text!r} "
           f"({len(got ^ want)} pixels of ink differ)")
 
@@ -138,12 +170,17 @@ def case_window(s):
         info[key] = value.strip()
     check((int(info["Width"]), int(info["Height"])) == CLIENT,
           f"client size {info['Width']}x{info['Height']}")
-    # The texts are Tahoma's: button captions are exactly as wide as Tahoma draws them, where
-    # another face misses by pixels.
+    # The texts are Tahoma's: each glyph of a button's caption is the one GDI draws in Tahoma,
+    # where a substitute face's differ. (Qt spaces them by its own advances, so only the
+    # glyphs are compared.)
     shot = s.shot()
     for text, rect in (("Avslutt", BUTTON4), ("Beregn!", BUTTON1)):
-        got, want = width(dark(shot, box_inside(rect))), tahoma_width(text)
-        check(abs(got - want) <= 1, f"'{text}' is {got} px wide, {want} px in Tahoma")
+        want, face = gdi_glyphs(s, "Tahoma", text)
+        check(face == "Tahoma", f"Wine has no Tahoma: GDI took {face!r}")
+        x, y, w, h = rect  # inside the button's raised edges, two dark ones at the bottom
+        got = glyphs(ink_rows(dark(shot, (x + 3, y + 1, w - 6, h - 3))))
+        check(same_glyphs(got, want), f"'{text}' is not drawn in Tahoma:\n" + "\n".join(got) +
+              "\nTahoma:\n" + "\n".join(want))
 
 
 def case_start_values(s):
@@ -204,7 +241,6 @@ def case_error_box(s):
     s.click(centre(BUTTON3))
     box = wait_until(lambda: s.find(BOX_CAPTION), "the error box")[0]
     s.tool("xdotool", "windowactivate", "--sync", box)
-    s.tool("xclip", "-i", "-selection", "clipboard", "/dev/null")
     s.key("ctrl+c")  # a message box hands its caption and text to the clipboard
     copied = wait_until(lambda: s.tool("xclip", "-o", "-selection", "clipboard", check_rc=False),
                         "the box's text on the clipboard")
@@ -236,7 +272,7 @@ def case_tab_order(s):
     second = s.shot()
     check_label_reads(s, NL_DIAM, "35.7")
     check_label_reads(s, NL_AVSTAND, "55.3", first)
-    check(dark(first, box_inside(NL_AVSTAND2)) != dark(second, box_inside(NL_AVSTAND2)),
+    check(dark(first, text_area(NL_AVSTAND2)) != dark(second, text_area(NL_AVSTAND2)),
           "Button3 not reached")
     check_label_reads(s, NL_AVSTAND2, "264.0", second)
     # From inside an entry field Tab goes on to the next tab stop, Button2, and round to Avslutt.
@@ -301,9 +337,10 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--folder", required=True, help="the unpacked portable zip")
     parser.add_argument("--installer", required=True)
+    parser.add_argument("--gdi-ink", required=True, help="gdi_ink.exe")
     parser.add_argument("case", choices=sorted(CASES) + ["installer"])
     args = parser.parse_args()
-    for tool in ("Xvfb", "openbox", "xdotool", "xwininfo", "import", "xclip", "convert",
+    for tool in ("Xvfb", "openbox", "xdotool", "xwininfo", "import", "xclip",
                  "setxkbmap"):
         if not shutil.which(tool):
             print(f"wine e2e: {tool} is missing (scripts/install-deps.sh installs it)",
@@ -311,7 +348,8 @@ def main():
             return 1
     exe = os.path.join(os.path.abspath(args.folder), "avstand.exe")
     try:
-        with WineSession(exe, "avstand-wine-") as session:
+        with WineSession(exe) as session:
+            session.gdi_ink = os.path.abspath(args.gdi_ink)
             if args.case == "installer":
                 case_installer(session, os.path.abspath(args.installer))
             else:
