@@ -96,12 +96,6 @@ QFont WindowFont(int pixelHeightAt96Dpi) {
     // A point is 1/72 inch: at 96 dpi, 11 pixels are 8.25 points. Windows rounds "8 points" to
     // exactly these 11 pixels, which Qt's 8 points (10.67 pixels) would not.
     font.setPointSizeF(pixelHeightAt96Dpi * 72.0 / 96.0);
-#ifdef Q_OS_WIN
-    // Windows programs space their texts by GDI's hinted advances, which Tahoma's hints keep
-    // narrow at these sizes, and the layout was made for them; Qt would space by the design
-    // advances, half a pixel wider a character, and cut the longest captions.
-    font.setHintingPreference(QFont::PreferFullHinting);
-#endif
     return font;
 }
 
