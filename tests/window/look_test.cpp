@@ -463,17 +463,28 @@ TEST_F(Look, FollowsThePaletteWhenTheDesktopChangesIt) {
     // A window that kept its light face would read as well: the faces must be the new ones.
     EXPECT_EQ(shot.Pixel(corner.x(), corner.y()), darkFace)
         << Hex(shot.Pixel(corner.x(), corner.y()));
+    // The numeric controls show their group's inside, which Fusion shades a little off the
+    // button face: it must be the new, dark one.
+    auto groupFace = [&](const QWidget* w) {
+        const QWidget* group = w->parentWidget();
+        const QPoint p = shot.DeviceRect(group, QRect(4, group->height() - 6, 1, 1)).topLeft();
+        return shot.Pixel(p.x(), p.y());
+    };
     for (const TextArea& a : TextAreas(f())) {
         if (a.what.find("caption") == std::string::npos &&
             a.what.find("unit") == std::string::npos) {
             continue;
         }
+        const QRgb face = groupFace(a.widget);
+        EXPECT_LT(qGray(face), 96) << a.what << ": the group is still light, " << Hex(face);
         const QRgb background = shot.Background(shot.DeviceRect(a.widget, a.rect));
-        EXPECT_EQ(background, darkFace) << a.what << ": " << Hex(background);
+        EXPECT_EQ(background, face) << a.what << ": " << Hex(background);
     }
     for (TNumLab* label : Labels(f())) {
+        const QRgb face = groupFace(label);
+        EXPECT_LT(qGray(face), 96) << Name(label) << ": the group is still light, " << Hex(face);
         const QRgb fill = shot.Background(shot.DeviceRect(label, FrameInner(label->BoxRect())));
-        EXPECT_EQ(fill, darkFace) << Name(label) << ": " << Hex(fill);
+        EXPECT_EQ(fill, face) << Name(label) << ": " << Hex(fill);
     }
     QApplication::setPalette(saved);
 }
