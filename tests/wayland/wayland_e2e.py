@@ -98,9 +98,10 @@ class Accessible:
         return None
 
     def field(self, name):
+        """The text of the one field named name; None while the tree does not show exactly one
+        (a slow build may not have published it yet), so that callers wait for it."""
         texts = self.texts(name, "text")
-        check(len(texts) == 1, f"{len(texts)} fields named {name!r}")
-        return texts[0]
+        return texts[0] if len(texts) == 1 else None
 
 
 class Session(ProgramSession):
