@@ -5,11 +5,12 @@ openbox window manager and runs avstand.exe there through Wine, in the one Wine 
 run (WINEPREFIX, made by scripts/test-windows.sh), driving it with xdotool and reading
 screenshots.
 
-    wine_e2e.py --folder <unpacked zip> --installer <installer.exe> CASE
+    wine_e2e.py --folder <unpacked zip> --installer <installer.exe> --gdi-ink <gdi_ink.exe> CASE
 
 A result label's value is read from the screen by comparing its ink with that of the same text
-typed into an entry field, whose text the clipboard confirms: the same font draws both. Every
-wait is bounded; a case ends with exit code 0 when it passed."""
+typed into an entry field, whose text the clipboard confirms: the same font draws both. Whether
+that font is Tahoma, gdi_ink.exe tells by drawing the same text with GDI. Every wait is bounded;
+a case ends with exit code 0 when it passed."""
 
 import argparse
 import decimal
