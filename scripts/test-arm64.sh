@@ -17,22 +17,8 @@ cmake --no-warn-unused-cli -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-l
 cmake --build "$dir" -j"$jobs"
 ctest --no-tests=error --test-dir "$dir" --output-on-failure -j"$jobs" --timeout 60
 
-# The value tables of every optimisation level: "ulp <distance> <exact value> <case>".
-values() {
-    for level in O0 O2 O3; do
-        "$@" "tests/calc_test_$level" --gtest_brief=1 --gtest_filter='Published/CalcValues.*' |
-            sed -n "s/^ulp /$level ulp /p"
-    done
-}
-(cd "$dir" && values qemu-aarch64 -L "$sysroot") >"$dir/values-arm64.txt"
-largest=$(awk '$3 > m { m = $3 } END { print m + 0 }' "$dir/values-arm64.txt")
-echo "arm64: $(wc -l <"$dir/values-arm64.txt") published values, largest distance $largest ulp"
-
-if [ -x build/tests/calc_test_O2 ]; then
-    (cd build && values env) >"$dir/values-x86-64.txt"
-    if diff -u "$dir/values-x86-64.txt" "$dir/values-arm64.txt"; then
-        echo "arm64: every value is bit for bit the one of x86-64"
-    else
-        echo "arm64: the values above differ from x86-64 (within the published tolerance)"
-    fi
-fi
+# The value tables of every optimisation level, and how they compare with x86-64's.
+# shellcheck source=calc-values.sh
+. scripts/calc-values.sh
+(cd "$dir" && calc_values qemu-aarch64 -L "$sysroot") >"$dir/values-arm64.txt"
+calc_values_report arm64 "$dir/values-arm64.txt" "$dir"

@@ -19,22 +19,8 @@ wine_session "$PWD/$dir"
 cmake --build "$dir" -j"$jobs"
 ctest --test-dir "$dir" --output-on-failure --no-tests=error -j"$jobs" --timeout 60
 
-# The value tables of every optimisation level: "ulp <distance> <exact value> <case>".
-values() {
-    for level in O0 O2 O3; do
-        "$@" "tests/calc_test_$level${exe:-}" --gtest_brief=1 --gtest_filter='Published/CalcValues.*' |
-            tr -d '\r' | sed -n "s/^ulp /$level ulp /p"
-    done
-}
-(cd "$dir" && exe=.exe values ../scripts/wine-run.sh) >"$dir/values-windows.txt"
-largest=$(awk '$3 > m { m = $3 } END { print m + 0 }' "$dir/values-windows.txt")
-echo "Windows: $(wc -l <"$dir/values-windows.txt") published values, largest distance $largest ulp"
-
-if [ -x build/tests/calc_test_O2 ]; then
-    (cd build && values env) >"$dir/values-linux.txt"
-    if diff -u "$dir/values-linux.txt" "$dir/values-windows.txt"; then
-        echo "Windows: every value is bit for bit the one of x86-64 Linux"
-    else
-        echo "Windows: the values above differ from x86-64 Linux (within the published tolerance)"
-    fi
-fi
+# The value tables of every optimisation level, and how they compare with x86-64 Linux's.
+# shellcheck source=calc-values.sh
+. scripts/calc-values.sh
+(cd "$dir" && exe=.exe calc_values ../scripts/wine-run.sh) >"$dir/values-windows.txt"
+calc_values_report Windows "$dir/values-windows.txt" "$dir"

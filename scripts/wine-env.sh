@@ -15,6 +15,9 @@ wine_session() {
   # A new prefix goes on setting itself up in processes of its own: let them finish first.
   "$wineserver" -w
   "$wineserver" -p
+  # Wine's own services start with the first program and live as long as the server: started
+  # here, they hold no test's output pipe open after the test has ended.
+  "$root/scripts/wine-run.sh" cmd /c exit 0 >/dev/null 2>&1 || true
   # shellcheck disable=SC2064 # the server's path is fixed now
   trap "WINEPREFIX='$WINEPREFIX' '$wineserver' -k 2>/dev/null || true" EXIT
 }

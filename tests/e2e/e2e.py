@@ -500,6 +500,20 @@ def field_text(s, box):
     return text
 
 
+def check_layout_keys(s, box, keys, layout):
+    """Types into the field with the focus, emptied first: the sign and separator keys (named by
+    keys: plus, minus, comma, period on this layout) insert their character with and without
+    Shift, and Shift+5 inserts nothing."""
+    plus, minus, comma, period = keys
+    for shift in ("shift+", ""):
+        s.key("End", *["BackSpace"] * 6, shift + plus, shift + "1", shift + comma, "2")
+        text = field_text(s, box)
+        check(text == "+1,2", f"{layout} {shift or 'unshifted'}: {text!r}, not '+1,2'")
+        s.key("End", *["BackSpace"] * 6, shift + minus, shift + period, "shift+5", "5")
+        text = field_text(s, box)
+        check(text == "-.5", f"{layout} {shift or 'unshifted'}: {text!r}, not '-.5'")
+
+
 def case_layout_keys(s):
     # The keys printed with a sign or separator insert it with or without Shift, on each layout;
     # Shift+5 inserts nothing.
@@ -521,13 +535,7 @@ def case_layout_keys(s):
             return False
 
         wait_until(keys_arrive, f"keys to arrive after the change to {layout}")
-        for shift in ("shift+", ""):
-            s.key("End", *["BackSpace"] * 5, shift + plus, shift + "1", shift + comma, "2")
-            text = field_text(s, box)
-            check(text == "+1,2", f"{layout} {shift or 'unshifted'}: {text!r}, not '+1,2'")
-            s.key("End", *["BackSpace"] * 5, shift + minus, shift + period, "shift+5", "5")
-            text = field_text(s, box)
-            check(text == "-.5", f"{layout} {shift or 'unshifted'}: {text!r}, not '-.5'")
+        check_layout_keys(s, box, LAYOUT_KEYS[layout], layout)
 
 
 def case_scaled(s):

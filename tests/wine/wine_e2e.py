@@ -21,8 +21,8 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from e2e import (CLIENT, GROUP1, GROUP2, GROUP3, LAYOUT_KEYS, NIO_F1, NIO_F2, NUMLAB1,  # noqa: E402
-                 TITLE, WAIT, Failed, Session, centre, check, field_box, field_text,
-                 wait_until)
+                 TITLE, WAIT, Failed, Session, centre, check, check_layout_keys, field_box,
+                 field_text, wait_until)
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 WINE_RUN = os.path.join(ROOT, "scripts", "wine-run.sh")
@@ -218,18 +218,10 @@ def case_typing(s):
 def case_layout_keys(s):
     # On a Norwegian keyboard the keys printed with a sign or separator insert it with or
     # without Shift; Shift+5 inserts nothing. Wine reads the layout when the program starts.
-    plus, minus, comma, period = LAYOUT_KEYS["no"]
     s.tool("setxkbmap", "-layout", "no")
     s.start()
-    box = NIO_KVADRAT
-    s.click(centre(box))
-    for shift in ("shift+", ""):
-        s.key("End", *["BackSpace"] * 6, shift + plus, shift + "1", shift + comma, "2")
-        text = field_text(s, box)
-        check(text == "+1,2", f"{shift or 'unshifted'}: {text!r}, not '+1,2'")
-        s.key("End", *["BackSpace"] * 6, shift + minus, shift + period, "shift+5", "5")
-        text = field_text(s, box)
-        check(text == "-.5", f"{shift or 'unshifted'}: {text!r}, not '-.5'")
+    s.click(centre(NIO_KVADRAT))
+    check_layout_keys(s, NIO_KVADRAT, LAYOUT_KEYS["no"], "no")
 
 
 def case_error_box(s):
