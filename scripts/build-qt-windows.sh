@@ -61,7 +61,7 @@ cmake -G Ninja -S "$src" -B "$work/build" \
 
 build_and_install() {
 src=$(find "$work" -maxdepth 1 -type d -name 'qt6-base-*' | head -n1)
-echo "== building Qt for Windows ($(ninja -C "$work/build" -n 2>/dev/null | tail -n1 | sed 's/^\[[0-9]*\/\([0-9]*\)\].*/\1/') steps; about 40 minutes on 2 cores)"
+echo "== building Qt for Windows ($(ninja -C "$work/build" -n 2>/dev/null | tail -n1 | sed 's/^\[[0-9]*\/\([0-9]*\)\].*/\1/') steps; 40 to 80 minutes on 2 cores)"
 cmake --build "$work/build" --parallel "$(nproc)"
 cmake --install "$work/build" >/dev/null
 # The licence texts Qt's LGPL asks a distributor to pass on travel with the libraries.

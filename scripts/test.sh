@@ -27,7 +27,7 @@ echo "== the Windows program under Wine"
 if scripts/build-qt-windows.sh --cached; then
     timeout 20m scripts/test-windows.sh
 else
-    echo "Windows end-to-end tests skipped: no Qt for Windows in the cache (scripts/build-qt-windows.sh builds it, about 40 minutes)"
+    echo "Windows end-to-end tests skipped: no Qt for Windows in the cache (scripts/build-qt-windows.sh builds it, 40 to 80 minutes)"
 fi
 
 echo "== fuzzing with libFuzzer (clang, AddressSanitizer and UBSan), 20 s a target"
