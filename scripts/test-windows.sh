@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The Windows program's end-to-end tests under Wine: builds what is missing (Qt for Windows, the
 # program, its zip and installer), unpacks the zip, then runs the cases of tests/wine with CTest
-# in one Wine prefix and one wineserver for the whole run.
+# in one Wine prefix for the whole run (each case starts Wine on its own display).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # shellcheck source=wine-env.sh
@@ -18,5 +18,5 @@ mkdir -p "$dir/portable"
 
 # A new prefix each run: the installer case changes it.
 rm -rf "$dir/wine-e2e"
-wine_session "$PWD/$dir/wine-e2e"
+wine_prefix "$PWD/$dir/wine-e2e"
 ctest --test-dir "$dir" --output-on-failure --no-tests=error
