@@ -562,24 +562,33 @@ CASES = {
 }
 
 
+def run_case(suite, case, tools, open_session, run):
+    """Runs one case of a suite in the session open_session() makes, once the tools it needs are
+    found; prints the verdict and returns the exit code."""
+    for tool in tools:
+        if not shutil.which(tool):
+            print(f"{suite}: {tool} is missing (scripts/install-deps.sh installs it)",
+                  file=sys.stderr)
+            return 1
+    try:
+        with open_session() as session:
+            run(session)
+    except Failed as e:
+        print(f"{suite} {case}: FAILED: {e}", file=sys.stderr)
+        return 1
+    print(f"{suite} {case}: passed")
+    return 0
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--binary", required=True)
     parser.add_argument("case", choices=sorted(CASES))
     args = parser.parse_args()
-    for tool in ("Xvfb", "openbox", "xdotool", "xprop", "xwininfo", "import", "xclip", "setxkbmap"):
-        if not shutil.which(tool):
-            print(f"e2e: {tool} is missing (scripts/install-deps.sh installs it)", file=sys.stderr)
-            return 1
     run, env = CASES[args.case]
-    try:
-        with Session(os.path.abspath(args.binary), env) as session:
-            run(session)
-    except Failed as e:
-        print(f"e2e {args.case}: FAILED: {e}", file=sys.stderr)
-        return 1
-    print(f"e2e {args.case}: passed")
-    return 0
+    return run_case("e2e", args.case,
+                    ("Xvfb", "openbox", "xdotool", "xprop", "xwininfo", "import", "xclip",
+                     "setxkbmap"), lambda: Session(os.path.abspath(args.binary), env), run)
 
 
 if __name__ == "__main__":

@@ -28,7 +28,7 @@ sys.path.insert(0, HERE)
 import wlinput  # noqa: E402
 from e2e import (BUTTON4, CLIENT, GROUP1, GROUP2, GROUP3, NIO_F2, NUMLAB1, TITLE,  # noqa: E402
                  START_FIELDS, START_LABELS, WAIT, Failed, Image, ProgramSession, box_inside,
-                 centre, check, field_box, wait_until)
+                 centre, check, field_box, run_case, wait_until)
 
 OUTPUT = (1280, 1024)
 
@@ -363,19 +363,8 @@ def main():
     parser.add_argument("--binary", required=True)
     parser.add_argument("case", choices=sorted(CASES))
     args = parser.parse_args()
-    for tool in ("sway", "swaymsg", "grim"):
-        if not shutil.which(tool):
-            print(f"wayland e2e: {tool} is missing (scripts/install-deps.sh installs it)",
-                  file=sys.stderr)
-            return 1
-    try:
-        with Session(os.path.abspath(args.binary)) as session:
-            CASES[args.case](session)
-    except Failed as e:
-        print(f"wayland e2e {args.case}: FAILED: {e}", file=sys.stderr)
-        return 1
-    print(f"wayland e2e {args.case}: passed")
-    return 0
+    return run_case("wayland e2e", args.case, ("sway", "swaymsg", "grim"),
+                    lambda: Session(os.path.abspath(args.binary)), CASES[args.case])
 
 
 if __name__ == "__main__":

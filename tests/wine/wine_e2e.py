@@ -15,14 +15,13 @@ a case ends with exit code 0 when it passed."""
 import argparse
 import decimal
 import os
-import shutil
 import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from e2e import (CLIENT, GROUP1, GROUP2, GROUP3, LAYOUT_KEYS, NIO_F1, NIO_F2, NUMLAB1,  # noqa: E402
                  TITLE, WAIT, Failed, Session, centre, check, check_layout_keys, field_box,
-                 field_text, wait_until)
+                 field_text, run_case, wait_until)
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 WINE_RUN = os.path.join(ROOT, "scripts", "wine-run.sh")
@@ -280,7 +279,7 @@ def case_avslutt(s):
     check(s.wait_exit() == 0, f"exit code {s.app.returncode}")
 
 
-def case_installer(s, installer):
+def case_installer(s):
     # The installer, silent, puts the program under Program Files with a Start-menu shortcut
     # and an uninstaller registered for Apps & Features; the program starts from there and
     # ends with Avslutt; the uninstaller, silent too, leaves nothing behind.
@@ -291,7 +290,7 @@ def case_installer(s, installer):
     uninstall_key = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Avstand"
     vendor_key = r"HKLM\Software\Avstand"
     check(not os.path.exists(folder), "installed before the installer ran")
-    check(s.wine(installer, "/S") == 0, "the silent install failed")
+    check(s.wine(s.installer, "/S") == 0, "the silent install failed")
     for name in ("avstand.exe", "Qt6Core.dll", "Qt6Gui.dll", "Qt6Widgets.dll",
                  "platforms/qwindows.dll", "styles/qwindowsvistastyle.dll", "libstdc++-6.dll",
                  "libgcc_s_seh-1.dll", "libwinpthread-1.dll", "LICENSE.txt", "Uninstall.exe"):
@@ -323,6 +322,7 @@ CASES = {
     "error_box": case_error_box,
     "tab_order": case_tab_order,
     "avslutt": case_avslutt,
+    "installer": case_installer,
 }
 
 
@@ -331,27 +331,18 @@ def main():
     parser.add_argument("--folder", required=True, help="the unpacked portable zip")
     parser.add_argument("--installer", required=True)
     parser.add_argument("--gdi-ink", required=True, help="gdi_ink.exe")
-    parser.add_argument("case", choices=sorted(CASES) + ["installer"])
+    parser.add_argument("case", choices=sorted(CASES))
     args = parser.parse_args()
-    for tool in ("Xvfb", "openbox", "xdotool", "xwininfo", "import", "xclip",
-                 "setxkbmap"):
-        if not shutil.which(tool):
-            print(f"wine e2e: {tool} is missing (scripts/install-deps.sh installs it)",
-                  file=sys.stderr)
-            return 1
-    exe = os.path.join(os.path.abspath(args.folder), "avstand.exe")
-    try:
-        with WineSession(exe) as session:
-            session.gdi_ink = os.path.abspath(args.gdi_ink)
-            if args.case == "installer":
-                case_installer(session, os.path.abspath(args.installer))
-            else:
-                CASES[args.case](session)
-    except Failed as e:
-        print(f"wine e2e {args.case}: FAILED: {e}", file=sys.stderr)
-        return 1
-    print(f"wine e2e {args.case}: passed")
-    return 0
+
+    def open_session():
+        session = WineSession(os.path.join(os.path.abspath(args.folder), "avstand.exe"))
+        session.installer = os.path.abspath(args.installer)
+        session.gdi_ink = os.path.abspath(args.gdi_ink)
+        return session
+
+    return run_case("wine e2e", args.case,
+                    ("Xvfb", "openbox", "xdotool", "xwininfo", "import", "xclip", "setxkbmap"),
+                    open_session, CASES[args.case])
 
 
 if __name__ == "__main__":
