@@ -6,11 +6,14 @@
 // the caption and unit on either side of it.
 
 #include <QColor>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QRect>
 #include <QString>
+#include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 
 // A face colour left unset stands for the dialog face the control sits on. The parent has
 // already drawn that face, in whatever shade its style gives it (a group box's inside is not
@@ -60,4 +63,42 @@ inline void DrawCaptionAndUnit(QPainter& p, const QRect& box, int height, int wi
     const int unitX = UnitLeft(box);
     p.drawText(QRect(unitX, 0, std::max(0, width - unitX), height),
                Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, unit);
+}
+
+// How far a control reaches out of the rectangle it was given, so that its texts are whole
+// whatever the font's widths: to the left for a caption wider than the room left of the box (it
+// is right-aligned to the box), to the right for a unit running past the control's end. A
+// self-sizing label grows the same way, away from its anchor.
+struct TextReach {
+    int left = 0, right = 0;
+    bool operator==(const TextReach&) const = default;
+};
+
+// The reach for a control of width whose box starts at leftSpace and is boxWidth wide. Ink that
+// overhangs a text's advance (a glyph's negative bearing) counts too, and a pixel more for the
+// faint edge of an antialiased stroke.
+inline TextReach ReachForTexts(const QFontMetricsF& fm, int leftSpace, int boxWidth, int width,
+                               const QString& caption, const QString& unit) {
+    TextReach r;
+    if (!caption.isEmpty()) {
+        const double need =
+            fm.horizontalAdvance(caption) - std::min(0.0, fm.boundingRect(caption).left()) + 1;
+        r.left = std::max(0, static_cast<int>(std::ceil(need)) - (leftSpace - kCaptionGap));
+    }
+    if (!unit.isEmpty()) {
+        const double end = leftSpace + boxWidth + kUnitGap +
+                           std::max(fm.horizontalAdvance(unit), fm.boundingRect(unit).right()) + 1;
+        r.right = std::max(0, static_cast<int>(std::ceil(end)) - width);
+    }
+    return r;
+}
+
+// Places control at bounds, grown by what its caption and unit need in its font; the box keeps
+// its place in the parent. Returns the reach, which moves everything the control draws.
+inline TextReach FitToTexts(QWidget& control, const QRect& bounds, int leftSpace, int boxWidth,
+                            const QString& caption, const QString& unit) {
+    const TextReach r = ReachForTexts(QFontMetricsF(control.font()), leftSpace, boxWidth,
+                                      bounds.width(), caption, unit);
+    control.setGeometry(bounds.adjusted(-r.left, 0, r.right, 0));
+    return r;
 }

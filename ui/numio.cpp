@@ -79,21 +79,38 @@ TNumIO2::~TNumIO2() = default;
 
 void TNumIO2::SetLeftText(const QString& s) {
     leftText_ = s;
+    FitTexts();
     update();
 }
 void TNumIO2::SetRightText(const QString& s) {
     rightText_ = s;
+    FitTexts();
     update();
 }
 void TNumIO2::SetLeftSpace(int px) {
     leftSpace_ = px;
+    FitTexts();
     Relayout();
     update();
 }
 void TNumIO2::SetTextBoxWidth(int px) {
     textBoxWidth_ = qMax(0, px);
+    FitTexts();
     Relayout();
     update();
+}
+
+void TNumIO2::SetBounds(const QRect& bounds) {
+    bounds_ = bounds;
+    FitTexts();
+    Relayout();
+    update();
+}
+
+void TNumIO2::FitTexts() {
+    if (bounds_.isValid())
+        reach_ = FitToTexts(*this, bounds_, leftSpace_, textBoxWidth_ + kFrameWidth, leftText_,
+                            rightText_);
 }
 void TNumIO2::SetFixPointDecPlaces(int n) {
     decPlaces_ = qBound(0, n, 30);
@@ -191,7 +208,7 @@ void TNumIO2::TextChanged() {
 }
 
 QRect TNumIO2::BoxRect() const {
-    return QRect(leftSpace_, 0, textBoxWidth_ + kFrameWidth, height());
+    return QRect(reach_.left + leftSpace_, 0, textBoxWidth_ + kFrameWidth, height());
 }
 
 QColor TNumIO2::OutTextShown() const {
@@ -348,8 +365,9 @@ bool TNumIO2::event(QEvent* e) {
         KeyLayoutMayHaveChanged();
         break;
     case QEvent::FontChange:
-        // New advances for the new font.
+        // New advances for the new font, and maybe more room for caption and unit.
         layout_ = std::make_unique<Layout>(font());
+        FitTexts();
         Relayout();
         break;
     default:

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+#include "numframe.h"
+
 class QTimer;
 struct NumKeyDecision;
 
@@ -90,6 +92,12 @@ public:
     // The rectangle of the framed box within the widget.
     QRect BoxRect() const;
 
+    // Places the field at bounds within its parent, and keeps it there: a caption or unit too
+    // wide for it grows the widget to the left or right, while the box stays where bounds put
+    // it. A field placed with setGeometry alone stays as placed.
+    void SetBounds(const QRect& bounds);
+    QRect Bounds() const { return bounds_; }
+
 signals:
     // After every key that changed the text and passed the check.
     void OnChange(TNumIO2* sender);
@@ -111,6 +119,9 @@ private:
     void RecheckRange();
     // Places the text in the box; after a change of text, box, size or font.
     void Relayout();
+    // Grows the widget around its bounds for caption and unit; after a change of either, of the
+    // box or of the font.
+    void FitTexts();
     // x of the position before character index (index == size: after the last).
     double XOf(int index) const;
     int IndexAt(int x) const;
@@ -125,6 +136,8 @@ private:
     void Blink();
 
     QString leftText_, rightText_;
+    QRect bounds_;    // as placed by SetBounds; invalid when placed otherwise
+    TextReach reach_; // how far the widget reaches out of bounds_
     int leftSpace_ = 80;
     int textBoxWidth_ = 80;
     int decPlaces_ = 1;

@@ -23,19 +23,34 @@ TNumLab::TNumLab(QWidget* parent) : QWidget(parent) {
 
 void TNumLab::SetLeftText(const QString& s) {
     leftText_ = s;
+    FitTexts();
     update();
 }
 void TNumLab::SetRightText(const QString& s) {
     rightText_ = s;
+    FitTexts();
     update();
 }
 void TNumLab::SetLeftSpace(int px) {
     leftSpace_ = px;
+    FitTexts();
     update();
 }
 void TNumLab::SetLabelWidth(int px) {
     labelWidth_ = qMax(0, px);
+    FitTexts();
     Refresh(false);
+}
+
+void TNumLab::SetBounds(const QRect& bounds) {
+    bounds_ = bounds;
+    FitTexts();
+    update();
+}
+
+void TNumLab::FitTexts() {
+    if (bounds_.isValid())
+        reach_ = FitToTexts(*this, bounds_, leftSpace_, labelWidth_, leftText_, rightText_);
 }
 void TNumLab::SetPrecision(int n) {
     precision_ = qBound(0, n, 18);
@@ -93,7 +108,7 @@ QColor TNumLab::LabTextShown() const {
 }
 
 QRect TNumLab::BoxRect() const {
-    return QRect(leftSpace_, 0, labelWidth_, height());
+    return QRect(reach_.left + leftSpace_, 0, labelWidth_, height());
 }
 
 void TNumLab::Refresh(bool redraw) {
@@ -116,6 +131,8 @@ void TNumLab::Refresh(bool redraw) {
 }
 
 void TNumLab::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::FontChange)
+        FitTexts();
     if (e->type() == QEvent::FontChange || e->type() == QEvent::LocaleChange)
         Refresh(false);
     QWidget::changeEvent(e);

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "numframe.h"
+
 // The numeric result label: a caption, a framed box showing a number, and a unit. Read-only,
 // never takes the focus.
 class TNumLab : public QWidget {
@@ -63,6 +65,12 @@ public:
     // The rectangle of the framed value box within the widget.
     QRect BoxRect() const;
 
+    // Places the label at bounds within its parent, and keeps it there: a caption or unit too
+    // wide for it grows the widget to the left or right, while the box stays where bounds put
+    // it. A label placed with setGeometry alone stays as placed.
+    void SetBounds(const QRect& bounds);
+    QRect Bounds() const { return bounds_; }
+
     // What the box shows: the value's text, or OverflowIndicator when it does not fit.
     QString DisplayText() const { return shown_; }
 
@@ -79,8 +87,12 @@ private:
     QString ComposeText() const;
     // Recomputes the shown text; signals and redraws at once when it changed or when forced.
     void Refresh(bool redraw);
+    // Grows the widget around its bounds for caption and unit.
+    void FitTexts();
 
     QString leftText_, rightText_;
+    QRect bounds_;    // as placed by SetBounds; invalid when placed otherwise
+    TextReach reach_; // how far the widget reaches out of bounds_
     int leftSpace_ = 80;
     int labelWidth_ = 80;
     int precision_ = 1;

@@ -8,11 +8,10 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QFontMetricsF>
+#include <QFontMetrics>
 #include <QKeyEvent>
 
 #include <algorithm>
-#include <cmath>
 
 TForm1* Form1 = nullptr;
 
@@ -32,16 +31,6 @@ void TButton::keyPressEvent(QKeyEvent* e) {
 
 namespace {
 
-// The unit is the last text of a numeric control; with a font wider than Tahoma (the substitute
-// from fonts-wine is) it would run past the table's width and be cut, at every scale factor. Such
-// a control grows to hold its unit with one pixel to spare; the others keep their width.
-template <class Control> void HoldUnit(Control* control) {
-    const double unitEnd = UnitLeft(control->BoxRect()) +
-                           QFontMetricsF(control->font()).horizontalAdvance(control->RightText());
-    const int needed = static_cast<int>(std::ceil(unitEnd)) + 1;
-    control->resize(std::max(control->width(), needed), control->height());
-}
-
 // A numeric control as the window describes it; unnamed settings keep these defaults.
 struct FieldSettings {
     const char* name = "";
@@ -56,16 +45,16 @@ struct FieldSettings {
 TNumIO2* MakeField(QWidget* parent, const FieldSettings& s) {
     auto* field = new TNumIO2(parent);
     field->setObjectName(QLatin1String(s.name));
-    field->setGeometry(s.geometry);
+    // Placed with its texts set, so that it grows for them at once.
     field->SetLeftText(s.leftText);
     field->SetRightText(s.rightText);
     field->SetLeftSpace(s.leftSpace);
     field->SetFixPointDecPlaces(s.decimals);
     field->SetRangeLow(s.rangeLow);
     field->SetRangeHigh(s.rangeHigh);
+    field->SetBounds(s.geometry);
     // Written with the field's own decimals: 7.1 reads "7.100".
     field->SetValue(s.start);
-    HoldUnit(field);
     return field;
 }
 
@@ -80,13 +69,12 @@ struct LabelSettings {
 TNumLab* MakeResult(QWidget* parent, const LabelSettings& s) {
     auto* label = new TNumLab(parent);
     label->setObjectName(QLatin1String(s.name));
-    label->setGeometry(s.geometry);
     label->SetLeftText(s.leftText);
     label->SetRightText(s.rightText);
     label->SetLeftSpace(s.leftSpace);
     label->SetLabelWidth(80);
     label->SetPrecision(s.precision);
-    HoldUnit(label);
+    label->SetBounds(s.geometry);
     return label;
 }
 
@@ -152,19 +140,15 @@ TForm1::TForm1(QWidget* parent)
                                     .leftSpace = 80,
                                     .precision = 1});
 
-    // The raised "2" right after the area's unit "mm" makes it read square millimetres. With
-    // Tahoma the unit ends at the field's right edge; where the field had to grow to hold it (see
-    // HoldUnit) the "2" moves along. The label is sized to its text as a label sizes itself.
+    // The raised "2" right after the area's unit "mm" makes it read square millimetres.
     Label1 = new QLabel(QStringLiteral("2"), GroupBox1);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setFont(app::WindowFont(8));
     // clWindowText, although it stands on the button face, whose role it would inherit.
     Label1->setForegroundRole(QPalette::WindowText);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    const QFontMetrics small(Label1->font());
-    Label1->setGeometry(nioKvadrat->geometry().right() + 2, nioKvadrat->y() - 2,
-                        std::max(4, small.horizontalAdvance(Label1->text())),
-                        std::max(10, small.height()));
+    PlaceSquareMark();
+    nioKvadrat->installEventFilter(this);
 
     GroupBox2 = MakeGroup(
         this, "GroupBox2", {8, 8, 449, 127},
@@ -268,6 +252,21 @@ void TForm1::ShowNoteInRed() {
     QPalette note = Label2->palette();
     note.setColor(QPalette::WindowText, contrast::ReadableShade(QColor(Qt::red), face, 3.0));
     Label2->setPalette(note);
+}
+
+// With Tahoma the area's unit ends at its field's right edge; where the field grows to hold a
+// wider unit the "2" moves along. The label is sized to its text as a label sizes itself.
+void TForm1::PlaceSquareMark() {
+    const QFontMetrics small(Label1->font());
+    Label1->setGeometry(nioKvadrat->geometry().right() + 2, nioKvadrat->y() - 2,
+                        std::max(4, small.horizontalAdvance(Label1->text())),
+                        std::max(10, small.height()));
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == nioKvadrat && (e->type() == QEvent::Resize || e->type() == QEvent::Move))
+        PlaceSquareMark();
+    return QWidget::eventFilter(watched, e);
 }
 
 void TForm1::changeEvent(QEvent* e) {

@@ -64,10 +64,13 @@ public:
 
 protected:
     void changeEvent(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     // NumLab1 := F2/F1, as the ratio is shown on every change of F1 or F2 and on Beregn!.
     void ShowFrequencyRatio();
+    // Puts the raised "2" just right of the end of the area's field.
+    void PlaceSquareMark();
     // Colours the note for the current button face (a desktop theme may change it at any time).
     void ShowNoteInRed();
 };

@@ -153,8 +153,9 @@ struct TextArea {
     QRect rect;
 };
 
-QRect CaptionRect(const QWidget* w, int leftSpace) {
-    return QRect(0, 0, leftSpace - 5, w->height());
+// Left of the box, which a control that grew for its caption has moved away from its left edge.
+QRect CaptionRect(const QWidget* w, const QRect& box) {
+    return QRect(0, 0, box.left() - 5, w->height());
 }
 
 QRect UnitRect(const QWidget* w, const QRect& box) {
@@ -201,12 +202,12 @@ std::vector<TextArea> TextAreas(TForm1& f) {
         areas.push_back({Name(g) + " title", g, GroupTitleRect(g)});
     }
     for (TNumIO2* w : Fields(f)) {
-        areas.push_back({Name(w) + " caption", w, CaptionRect(w, w->LeftSpace())});
+        areas.push_back({Name(w) + " caption", w, CaptionRect(w, w->BoxRect())});
         areas.push_back({Name(w) + " unit", w, UnitRect(w, w->BoxRect())});
         areas.push_back({Name(w) + " value", w, FrameInner(w->BoxRect())});
     }
     for (TNumLab* w : Labels(f)) {
-        areas.push_back({Name(w) + " caption", w, CaptionRect(w, w->LeftSpace())});
+        areas.push_back({Name(w) + " caption", w, CaptionRect(w, w->BoxRect())});
         if (!w->RightText().isEmpty()) {
             areas.push_back({Name(w) + " unit", w, UnitRect(w, w->BoxRect())});
         }
@@ -660,34 +661,52 @@ INSTANTIATE_TEST_SUITE_P(Styles, OneFace, testing::ValuesIn(kFaces),
                              return std::string(info.param.name);
                          });
 
-// Run again by the test command under QT_SCALE_FACTOR 1.25, 1.5 and 2: a text that is cut
-// leaves ink in the last device pixels before the edge that cuts it.
-class Scaled : public Look {};
-
-TEST_F(Scaled, NoCaptionUnitOrValueIsCut) {
-    const Shot shot(f());
+// A text that is cut leaves ink in the last device pixels before the edge that cuts it.
+// inGroups: every text also lies inside its group box, which would cut what reaches past it.
+void ExpectNoTextCut(TForm1& form, bool inGroups) {
+    const Shot shot(form);
+    // Where each caption, unit and value stands in the grab, taken before the texts go below
+    // (a control that grew for its texts shrinks without them).
+    struct Checked {
+        TextArea area;
+        QRect device;
+        bool inGroup;
+    };
+    std::vector<Checked> checked;
+    for (const TextArea& a : TextAreas(form)) {
+        if (a.what.find("caption") == std::string::npos &&
+            a.what.find("unit") == std::string::npos && a.what.find("value") == std::string::npos) {
+            continue;
+        }
+        // The control's own edges, and its group's where it reaches past them, would cut it.
+        const QWidget* parent = a.widget->parentWidget();
+        const QRect group(a.widget->mapFrom(parent, QPoint(0, 0)), parent->size());
+        checked.push_back({a, shot.DeviceRect(a.widget, a.rect), group.contains(a.rect)});
+    }
     // Captions and units stand on their group's face, which carries the group's own lines where
     // a control meets the frame (Fusion shades the frame's inner edge along the first field's
     // top): their ink is told from a grab of the same window with every caption and unit gone.
-    const std::vector<TextArea> areas = TextAreas(f());
-    for (TNumIO2* w : Fields(f())) {
+    // The raised "2" follows the end of its field, which shrinks without its unit: away with it,
+    // or it would stand in the unit's place.
+    form.Label1->hide();
+    for (TNumIO2* w : Fields(form)) {
         w->SetLeftText({});
         w->SetRightText({});
     }
-    for (TNumLab* w : Labels(f())) {
+    for (TNumLab* w : Labels(form)) {
         w->SetLeftText({});
         w->SetRightText({});
     }
-    const Shot bare(f());
-    for (const TextArea& a : areas) {
-        const bool caption = a.what.find("caption") != std::string::npos;
-        const bool unit = a.what.find("unit") != std::string::npos;
-        const bool value = a.what.find("value") != std::string::npos;
-        if (!caption && !unit && !value) {
-            continue;
+    const Shot bare(form);
+    for (const Checked& c : checked) {
+        const bool caption = c.area.what.find("caption") != std::string::npos;
+        const bool unit = c.area.what.find("unit") != std::string::npos;
+        const bool value = c.area.what.find("value") != std::string::npos;
+        SCOPED_TRACE(c.area.what);
+        if (inGroups) {
+            EXPECT_TRUE(c.inGroup) << "reaches out of its group";
         }
-        SCOPED_TRACE(a.what);
-        const QRect r = shot.DeviceRect(a.widget, a.rect);
+        const QRect r = c.device;
         const QRgb background = shot.Background(r);
         ASSERT_NE(shot.Ink(r, background), background) << "no text drawn";
         // A value keeps its text in the bare grab; its box is plain all round.
@@ -704,8 +723,66 @@ TEST_F(Scaled, NoCaptionUnitOrValueIsCut) {
         EXPECT_FALSE(shot.RowInked(r, r.bottom(), background, face)) << "cut at the bottom";
     }
     // The note wraps within its width; its last line must still be whole above the label's end.
-    const QRect note = shot.DeviceRect(f().Label2, NoteRect(f()));
+    const QRect note = shot.DeviceRect(form.Label2, NoteRect(form));
     EXPECT_FALSE(shot.RowInked(note, note.bottom(), shot.Background(note)));
+}
+
+// Run again by the test command under QT_SCALE_FACTOR 1.25, 1.5 and 2.
+class Scaled : public Look {};
+
+TEST_F(Scaled, NoCaptionUnitOrValueIsCut) {
+    ExpectNoTextCut(f(), true);
+}
+
+// Tahoma's widths differ from one renderer to the next (GDI's, FreeType's, Wine's, and each at
+// every scale). With every text of the controls 15 % wider than here, each caption and unit
+// grows its own control away from the box, the boxes and every other widget stay where they
+// are, and no text is cut.
+class Wider : public Look {};
+
+TEST_F(Wider, CaptionsAndUnitsGrowTheirControlsAndNothingElseMoves) {
+    // Where each numeric control's box stands in the window.
+    auto boxOf = [this](const QWidget* w) {
+        const auto* field = qobject_cast<const TNumIO2*>(w);
+        const QRect box = field ? field->BoxRect() : qobject_cast<const TNumLab*>(w)->BoxRect();
+        return QRect(w->mapTo(&f(), box.topLeft()), box.size());
+    };
+    std::map<const QWidget*, QRect> before, boxes;
+    for (const QWidget* w : f().findChildren<QWidget*>()) {
+        before[w] = w->geometry();
+        if (qobject_cast<const TNumIO2*>(w) || qobject_cast<const TNumLab*>(w)) {
+            boxes[w] = boxOf(w);
+        }
+    }
+    const QSize size = f().size();
+
+    QFont wider = f().font();
+    wider.setStretch(115);
+    f().setFont(wider);
+
+    EXPECT_EQ(f().size(), size);
+    int grown = 0;
+    for (const QWidget* w : f().findChildren<QWidget*>()) {
+        SCOPED_TRACE(Name(w));
+        if (boxes.count(w)) {
+            EXPECT_EQ(boxOf(w), boxes[w]) << "the box moved";
+            // Grown, if at all, around where it was placed.
+            EXPECT_TRUE(w->geometry().contains(before[w]));
+            EXPECT_EQ(w->y(), before[w].y());
+            EXPECT_EQ(w->height(), before[w].height());
+            grown += w->geometry() != before[w];
+        } else if (w != f().Label1) {
+            // The raised "2" follows the end of its field; nothing else moves.
+            EXPECT_EQ(w->geometry(), before[w]);
+        }
+    }
+    // The widths did grow past the room some texts had.
+    EXPECT_GT(grown, 0);
+    EXPECT_EQ(f().Label1->x(), f().nioKvadrat->geometry().right() + 2);
+    // The F2 caption then needs more than the 167 pixels its group has left of its box: it
+    // reaches past the group's edge, which moving the box or the group would not mend without
+    // moving their neighbours. Every text is whole in its own control.
+    ExpectNoTextCut(f(), false);
 }
 
 } // namespace
