@@ -17,6 +17,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 TITLE = "Bereging av avstand til kvistorelle"
@@ -139,6 +140,8 @@ class ProgramSession:
         self.tmp = tempfile.mkdtemp(prefix=prefix)
         self.procs = []
         self.app = None
+        self.watching = False
+        self.crash = None
 
     def __enter__(self):
         try:
@@ -165,6 +168,55 @@ class ProgramSession:
         self.app = subprocess.Popen([self.binary], env=self.env, stdout=self.log("app.out"),
                                     stderr=self.log("app.err"))
         self.procs.append(self.app)
+        self.watch_program()
+
+    def program_stderr(self):
+        try:
+            with open(os.path.join(self.tmp, "app.err"), errors="replace") as f:
+                return f.read()
+        except OSError:
+            return ""
+
+    def crash_report(self, err):
+        """What in the program's stderr tells that it crashed or went wrong, or None. A subclass
+        adds what its platform writes when a program crashes."""
+        report = SANITIZER_REPORT.search(err)
+        return f"the program's stderr holds a sanitizer report ({report.group(0)!r})" if report \
+            else None
+
+    def watch_program(self):
+        """Ends the case at once, as a failure, when the program crashes or exits with another
+        code than 0 while the case goes on: a watcher thread polls it and its stderr, and a
+        signal raises Failed in the case's own thread, whatever it is waiting for."""
+        if self.watching:
+            return
+        self.watching = True
+        signal.signal(signal.SIGUSR1, self._crashed)
+
+        def watch():
+            while self.watching:
+                problem = self.crash_report(self.program_stderr())
+                rc = self.app.poll()
+                if not problem and rc is not None and rc != 0:
+                    problem = self.exit_problem(rc)
+                if problem:
+                    self.crash = problem
+                    os.kill(os.getpid(), signal.SIGUSR1)
+                    return
+                time.sleep(0.05)
+
+        threading.Thread(target=watch, daemon=True).start()
+
+    def _crashed(self, signum, frame):
+        if self.watching:
+            self.watching = False
+            raise Failed(self.crash)
+
+    @staticmethod
+    def exit_problem(rc):
+        if rc < 0:
+            return f"the program died by signal {-rc} ({signal.strsignal(-rc)})"
+        return f"the program ended with exit code {rc}"
 
     def wait_exit(self):
         try:
@@ -175,8 +227,10 @@ class ProgramSession:
     def close(self):
         """Stops what is still running and removes the scratch folder. Returns what went wrong
         with the program, or None: a death by a signal other than the stop sent here, a non-zero
-        exit, or a sanitizer's report on its stderr (one that lets the program go on leaves no
-        other trace)."""
+        exit, or a crash or sanitizer's report on its stderr (one that lets the program go on
+        leaves no other trace)."""
+        # What the program does from here on is judged below, not by the watcher.
+        self.watching = False
         stopped = set()
         # The program first, so that it does not see its display go away.
         first = [self.app] if self.app is not None else []
@@ -192,16 +246,12 @@ class ProgramSession:
         problem = None
         if self.app is not None:
             rc = self.app.returncode
-            err = open(os.path.join(self.tmp, "app.err"), errors="replace").read()
+            err = self.program_stderr()
             if self.app in stopped and rc in (-signal.SIGTERM, -signal.SIGKILL):
                 pass
-            elif rc < 0:
-                problem = f"the program died by signal {-rc} ({signal.strsignal(-rc)})"
             elif rc != 0:
-                problem = f"the program ended with exit code {rc}"
-            report = SANITIZER_REPORT.search(err)
-            if report and not problem:
-                problem = f"the program's stderr holds a sanitizer report ({report.group(0)!r})"
+                problem = self.exit_problem(rc)
+            problem = problem or self.crash_report(err)
             if problem:
                 sys.stderr.write(err)
         shutil.rmtree(self.tmp, ignore_errors=True)
