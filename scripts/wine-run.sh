@@ -22,6 +22,12 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   mkdir -p "$WINEPREFIX"
   "$wine" wineboot -i >/dev/null 2>&1
 fi
+# The prefix's own settings (no crash dialog, Tahoma registered), imported once.
+settings="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/wine-prefix.reg"
+if ! cmp -s "$settings" "$WINEPREFIX/.avstand-settings.reg"; then
+  "$wine" regedit /S "Z:$settings" >/dev/null 2>&1
+  cp "$settings" "$WINEPREFIX/.avstand-settings.reg"
+fi
 # Every Windows has Tahoma in its Fonts folder. Debian's Wine does not find the copy fonts-wine
 # ships in Wine's data folder and substitutes DejaVu Sans, so the prefix gets it where Windows
 # keeps it.
