@@ -24,10 +24,12 @@ echo "== calculation tests on Windows, cross-built with MinGW-w64 and run under 
 timeout 15m scripts/test-windows-calc.sh
 
 echo "== the Windows program under Wine"
+skipped=()
 if scripts/build-qt-windows.sh --cached; then
     timeout 20m scripts/test-windows.sh
 else
-    echo "Windows end-to-end tests skipped: no Qt for Windows in the cache (scripts/build-qt-windows.sh builds it, 40 to 80 minutes)"
+    skipped+=("the Windows end-to-end tests (tests/wine): no Qt for Windows in the cache; scripts/build-qt-windows.sh builds it once, in 40 to 80 minutes")
+    echo "SKIPPED: ${skipped[-1]}"
 fi
 
 echo "== fuzzing with libFuzzer (clang, AddressSanitizer and UBSan), 20 s a target"
@@ -40,3 +42,10 @@ cmake --build build-asan -j"$jobs"
 echo "== tests under the sanitizers"
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --no-tests=error --test-dir build-asan --output-on-failure -j"$jobs"
+
+# Whatever did not run is said again last, where it cannot be missed.
+if [ ${#skipped[@]} -gt 0 ]; then
+    echo
+    echo "== not run"
+    printf 'SKIPPED: %s\n' "${skipped[@]}"
+fi
