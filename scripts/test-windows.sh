@@ -19,4 +19,13 @@ mkdir -p "$dir/portable"
 # A new prefix each run: the installer case changes it.
 rm -rf "$dir/wine-e2e"
 wine_prefix "$PWD/$dir/wine-e2e"
+# The same prefix at 125 % and 150 % display scaling, for the scaled cases; made before the
+# installer case changes the first one.
+for dpi in 120 144; do
+  rm -rf "$WINEPREFIX-$dpi"
+  cp -a "$WINEPREFIX" "$WINEPREFIX-$dpi"
+  WINEPREFIX="$WINEPREFIX-$dpi" "$WINE_RUN" reg add 'HKCU\Control Panel\Desktop' /v LogPixels \
+    /t REG_DWORD /d "$dpi" /f >/dev/null
+  WINEPREFIX="$WINEPREFIX-$dpi" "$WINESERVER" -w
+done
 ctest --test-dir "$dir" --output-on-failure --no-tests=error

@@ -1,16 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Prints the ink of a text as GDI draws it in a face at a character height, as rows of "#" and
-// "." cropped to the ink, after a line with the face GDI chose: gdi_ink.exe <face> <height>
-// <text>. The Wine end-to-end tests compare the window's texts with it, to tell Tahoma from a
-// substitute.
+// Prints the ink of texts as GDI draws them in a face at a character height, each as rows of "#"
+// and "." cropped to the ink and followed by an empty line, after a line with the face GDI chose:
+// gdi_ink.exe <face> <height> <text>... The Wine end-to-end tests compare the window's texts
+// with it: their glyphs tell Tahoma from a substitute, their widths how Windows spaces them.
 #include <stdio.h>
 #include <stdlib.h>
 #include <windows.h>
 
+// Ink: dark in every channel, as the tests read the window's black texts.
+static bool Dark(DWORD p) {
+    return ((p >> 16) & 0xFF) < 100 && ((p >> 8) & 0xFF) < 100 && (p & 0xFF) < 100;
+}
+
 int wmain(int argc, wchar_t** argv) {
-    if (argc != 4)
+    if (argc < 4)
         return 2;
-    const int w = 800, h = 64;
+    const int w = 1200, h = 96;
     HDC dc = CreateCompatibleDC(NULL);
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof bi.bmiHeader;
@@ -27,33 +32,26 @@ int wmain(int argc, wchar_t** argv) {
     SelectObject(dc, font);
     SetTextColor(dc, RGB(0, 0, 0));
     SetBkMode(dc, TRANSPARENT);
-    TextOutW(dc, 8, 8, argv[3], (int)wcslen(argv[3]));
-    GdiFlush();
-    int left = w, right = -1, top = h, bottom = -1;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const DWORD p = bits[y * w + x];
-            const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-            if (r < 100 && g < 100 && b < 100) {
-                if (x < left)
-                    left = x;
-                if (x > right)
-                    right = x;
-                if (y < top)
-                    top = y;
-                if (y > bottom)
-                    bottom = y;
-            }
-        }
     wchar_t face[LF_FACESIZE];
     GetTextFaceW(dc, LF_FACESIZE, face);
     printf("%ls\n", face);
-    for (int y = top; y <= bottom; ++y) {
-        for (int x = left; x <= right; ++x) {
-            const DWORD p = bits[y * w + x];
-            const int dark =
-                ((p >> 16) & 0xFF) < 100 && ((p >> 8) & 0xFF) < 100 && (p & 0xFF) < 100;
-            putchar(dark ? '#' : '.');
+    for (int i = 3; i < argc; ++i) {
+        PatBlt(dc, 0, 0, w, h, WHITENESS);
+        TextOutW(dc, 8, 8, argv[i], (int)wcslen(argv[i]));
+        GdiFlush();
+        int left = w, right = -1, top = h, bottom = -1;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (Dark(bits[y * w + x])) {
+                    left = x < left ? x : left;
+                    right = x > right ? x : right;
+                    top = y < top ? y : top;
+                    bottom = y > bottom ? y : bottom;
+                }
+        for (int y = top; y <= bottom; ++y) {
+            for (int x = left; x <= right; ++x)
+                putchar(Dark(bits[y * w + x]) ? '#' : '.');
+            putchar('\n');
         }
         putchar('\n');
     }

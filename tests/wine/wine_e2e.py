@@ -15,13 +15,14 @@ a case ends with exit code 0 when it passed."""
 import argparse
 import decimal
 import os
+import re
 import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from e2e import (CLIENT, GROUP1, GROUP2, GROUP3, LAYOUT_KEYS, NIO_F1, NIO_F2, NUMLAB1,  # noqa: E402
                  TITLE, WAIT, Failed, Session, centre, check, check_layout_keys, field_box,
-                 field_text, run_case, wait_until)
+                 field_text, run_case, wait_until, window_info)
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 WINE_RUN = os.path.join(ROOT, "scripts", "wine-run.sh")
@@ -41,19 +42,66 @@ LABEL2 = (GROUP2[0] + 203, GROUP2[1] + 19, 230, 79)
 BOX_CAPTION = "Avstand"  # the executable's name, avstand.exe, as the application title
 
 
+# What Wine writes to a program's stderr when an exception is not handled: its own line, then
+# the debugger's report (with the crash dialog off). The program then ends with exit code 0.
+WINE_CRASH = re.compile(r"wine: Unhandled (.+?) at address|Unhandled exception: ([^\n]+)")
+# Wine names the common exceptions instead of giving their codes.
+EXCEPTION_CODES = {
+    "page fault": 0xC0000005,
+    "illegal instruction": 0xC000001D,
+    "divide by zero": 0xC0000094,
+    "privileged instruction": 0xC0000096,
+    "stack overflow": 0xC00000FD,
+    "breakpoint": 0x80000003,
+}
+
+
+def wine_crash(err):
+    """The exception code and Wine's words for an unhandled exception in err, or None."""
+    m = WINE_CRASH.search(err)
+    if not m:
+        return None
+    words = m.group(1) or m.group(2)
+    code = re.search(r"exception (?:code )?0x([0-9a-fA-F]{8})", words)
+    if code:
+        return int(code.group(1), 16), words
+    for name, value in EXCEPTION_CODES.items():
+        if name in words:
+            return value, words
+    return None, words
+
+
 class WineSession(Session):
-    """An X server with openbox, and a Windows program running in it under Wine."""
+    """An X server with openbox, and a Windows program running in it under Wine, in the run's
+    prefix or in its copy set to another display resolution (dpi)."""
+
+    def __init__(self, binary, dpi=96):
+        super().__init__(binary)
+        self.dpi = dpi
+        self.scale = dpi / 96
 
     def _start_display(self):
         super()._start_display()
         # The Windows Qt would look for the X11 platform plugin this names.
         self.env.pop("QT_QPA_PLATFORM", None)
         check("WINEPREFIX" in self.env, "no WINEPREFIX: run the cases through scripts/test-windows.sh")
+        if self.dpi != 96:
+            self.env["WINEPREFIX"] += f"-{self.dpi}"
+            check(os.path.isdir(self.env["WINEPREFIX"]), f"no prefix at {self.dpi} dpi: "
+                  "run the cases through scripts/test-windows.sh")
 
     def start_program(self):
         self.app = subprocess.Popen([WINE_RUN, self.binary], env=self.env,
                                     stdout=self.log("app.out"), stderr=self.log("app.err"))
         self.procs.append(self.app)
+
+    def crash_report(self, err):
+        crash = wine_crash(err)
+        if crash:
+            code, words = crash
+            return (f"the program crashed: exception {code:#010x} ({words})" if code is not None
+                    else f"the program crashed: {words}")
+        return super().crash_report(err)
 
     def wine(self, *args):
         """Runs a Windows command to its end; returns its exit code."""
@@ -109,11 +157,21 @@ def ink_rows(dots):
     return ["".join("#" if (x, y) in dots else "." for x in range(w)) for y in range(h)]
 
 
+def gdi_inks(s, face, px, texts):
+    """Each text's ink as GDI itself draws it in face at px pixels (rows of "#" and "."), and the
+    face GDI took."""
+    out = subprocess.run([WINE_RUN, s.gdi_ink, face, str(px), *texts], env=s.env,
+                         capture_output=True, text=True, timeout=WAIT).stdout.replace("\r", "")
+    face_taken, _, rest = out.partition("\n")
+    blocks = [b.split("\n") for b in rest.split("\n\n")][:len(texts)]
+    check(len(blocks) == len(texts), f"gdi_ink drew {len(blocks)} of {len(texts)} texts")
+    return blocks, face_taken
+
+
 def gdi_glyphs(s, face, text):
     """The glyphs of text as GDI itself draws it in face at 11 pixels, and the face GDI took."""
-    out = subprocess.run([WINE_RUN, s.gdi_ink, face, "11", text], env=s.env, capture_output=True,
-                         text=True, timeout=WAIT).stdout.replace("\r", "").split("\n")
-    return glyphs([r for r in out[1:] if r]), out[0]
+    (rows,), taken = gdi_inks(s, face, 11, [text])
+    return glyphs([r for r in rows if r]), taken
 
 
 def label_text(value, precision):
@@ -158,6 +216,95 @@ def check_label_reads(s, label, text, shot=None):
           f"({len(got ^ want)} pixels of ink differ)")
 
 
+# Each text of the window (the red note and the raised "2" aside) and a rectangle of the client
+# area, at 96 dpi, that holds its ink and no other ink: left of a control's box for its caption
+# (from its group's edge or the button before it, so that a caption that grew is still inside),
+# inside the box for its value, right of it for its unit; inside a button; a group's top edge
+# for its title.
+def _control_texts(group, left, top, left_space, box_width, caption, value, unit, from_x=2,
+                   unit_room=40):
+    gx, gy = group
+    box = gx + left + left_space
+    y = gy + top
+    texts = [(caption, (gx + from_x, y, box - gx - from_x, 25)),
+             (value, (box + 3, y + 3, box_width - 5, 20))]
+    if unit:
+        texts.append((unit, (box + box_width, y, unit_room, 25)))
+    return texts
+
+
+def button_text(rect):
+    """Where a button's caption is: inside its edges and its focus frame."""
+    x, y, w, h = rect
+    return (x + 5, y + 5, w - 10, h - 10)
+
+
+WINDOW_TEXTS = [
+    ("Avstand mellom aktivt element og parasittelementet (Multibåndsantenne)",
+     (GROUP2[0] + 2, GROUP2[1], 445, 14)),
+    *_control_texts(GROUP2, 3, 19, 80, 83, "Frekvens", "7.100", "MHz"),
+    *_control_texts(GROUP2, 3, 53, 80, 83, "Tråddiameter", "1.4", "mm"),
+    ("Beregn!", button_text((GROUP2[0] + 83, GROUP2[1] + 94, 83, 25))),
+    *_control_texts(GROUP2, 248, 94, 80, 80, "Avstand", "76.1", "mm", from_x=168),
+    ("Avstand mellom aktivt element og parasittelement (øke antennens båndbredde)",
+     (GROUP3[0] + 2, GROUP3[1], 445, 14)),
+    *_control_texts(GROUP3, 93, 23, 80, 83, "Impedans", "50.0", "ohm", unit_room=30),
+    *_control_texts(GROUP3, 12, 57, 160, 83, "Frekvens aktivt element (F1)", "3.680", "MHz",
+                    unit_room=33),
+    *_control_texts(GROUP3, 289, 57, 40, 80, "F2/F1", "1.01086957", None, from_x=285),
+    *_control_texts(GROUP3, 12, 91, 160, 83, "Frekvens ekstra resonator (F2)", "3.720", "MHz",
+                    unit_room=33),
+    ("Beregn!", button_text((GROUP3[0] + 83, GROUP3[1] + 129, 83, 25))),
+    *_control_texts(GROUP3, 250, 129, 80, 80, "Avstand", "178.8", "mm", from_x=168),
+    ("Fra trådareal til tråddiameter", (GROUP1[0] + 2, GROUP1[1], 445, 14)),
+    # The area's unit shares its rows with the raised "2": only the caption and the value.
+    *_control_texts(GROUP1, 3, 23, 80, 83, "Trådareal", "1.5", None),
+    ("Beregn!", button_text((GROUP1[0] + 83, GROUP1[1] + 54, 83, 25))),
+    *_control_texts(GROUP1, 249, 54, 80, 80, "Diameter", "1.4", "mm", from_x=168),
+    ("Avslutt", button_text(BUTTON4)),
+]
+
+
+def scaled(rect, scale):
+    return tuple(round(v * scale) for v in rect)
+
+
+def ink_span(img, rect):
+    """Left and right end (in the image) of the dark ink in rect, or None."""
+    x0, y0, w, h = rect
+    columns = [x for x in range(x0, x0 + w)
+               if any(max(img.pixel(x, y)) < 100 for y in range(y0, y0 + h))]
+    return (columns[0], columns[-1]) if columns else None
+
+
+def check_texts_as_gdi_draws(s, scale, tolerance):
+    """Every text's ink is as wide as GDI draws the same string in Tahoma at the window font's
+    size, within tolerance(width) pixels, and lies inside its rectangle: so no glyph of it is
+    cut, and it is Tahoma (a substitute's ink is wider by far). Returns the widths, for the
+    log."""
+    shot = s.shot()
+    px = round(11 * scale)
+    texts = [t for t, _ in WINDOW_TEXTS]
+    inks, face = gdi_inks(s, "Tahoma", px, texts)
+    check(face == "Tahoma", f"Wine has no Tahoma: GDI took {face!r}")
+    widths = []
+    problems = []
+    for (text, rect), rows in zip(WINDOW_TEXTS, inks):
+        r = scaled(rect, scale)
+        span = ink_span(shot, r)
+        if span is None:
+            problems.append(f"{text!r}: no ink in {r}")
+            continue
+        got, want = span[1] - span[0] + 1, len(rows[0])
+        widths.append((text, got, want))
+        if span[0] == r[0] or span[1] == r[0] + r[2] - 1:
+            problems.append(f"{text!r}: ink reaches the edge of {r}, {span}")
+        if abs(got - want) > tolerance(want):
+            problems.append(f"{text!r}: {got} px of ink, GDI draws {want}")
+    check(not problems, "texts not as GDI draws them at %d px:\n  " % px + "\n  ".join(problems))
+    return widths
+
+
 # --- the cases -------------------------------------------------------------------------------
 
 
@@ -170,17 +317,51 @@ def case_window(s):
         info[key] = value.strip()
     check((int(info["Width"]), int(info["Height"])) == CLIENT,
           f"client size {info['Width']}x{info['Height']}")
-    # The texts are Tahoma's: each glyph of a button's caption is the one GDI draws in Tahoma,
-    # where a substitute face's differ. (Qt spaces them by its own advances, so only the
-    # glyphs are compared.)
+    # The texts are Tahoma's: each glyph of a button's caption, and of a caption, a unit and a
+    # value of the numeric controls, is the one GDI draws in Tahoma, where a substitute face's
+    # differ. Only the glyphs are compared here, not the spaces between them.
     shot = s.shot()
-    for text, rect in (("Avslutt", BUTTON4), ("Beregn!", BUTTON1)):
+    wanted = dict(WINDOW_TEXTS)
+    for text in ("Avslutt", "Beregn!", "Frekvens", "MHz", "7.100"):
         want, face = gdi_glyphs(s, "Tahoma", text)
         check(face == "Tahoma", f"Wine has no Tahoma: GDI took {face!r}")
-        x, y, w, h = rect  # inside the button's raised edges, two dark ones at the bottom
-        got = glyphs(ink_rows(dark(shot, (x + 3, y + 1, w - 6, h - 3))))
+        got = glyphs(ink_rows(dark(shot, wanted[text])))
         check(same_glyphs(got, want), f"'{text}' is not drawn in Tahoma:\n" + "\n".join(got) +
               "\nTahoma:\n" + "\n".join(want))
+    # And they are spaced as Windows spaces them: each text's ink is as wide as GDI's drawing of
+    # it, so nothing is cut and nothing spread out.
+    for text, got, want in check_texts_as_gdi_draws(s, 1.0, lambda width: 1):
+        print(f"  {got:4d} px, GDI {want:4d} px: {text}")
+
+
+def case_scaled(s):
+    # At 125 % and 150 % display scaling (the prefix's LogPixels) the window opens scaled: its
+    # client grows in proportion, its texts are Tahoma at the scaled size and none is cut, the
+    # fields take keys, the buttons work, and Avslutt ends it with 0.
+    scale = s.scale
+    wid = s.start()
+    info = window_info(s, wid)
+    size = (int(info["Width"]), int(info["Height"]))
+    want = (CLIENT[0] * scale, CLIENT[1] * scale)
+    check(all(abs(got - w) <= 1 for got, w in zip(size, want)),
+          f"client size {size[0]}x{size[1]} at {s.dpi} dpi, not {want[0]:.1f}x{want[1]:.1f}")
+    # The font is sized by the ratio of resolutions, which GDI rounds to whole pixels and Qt does
+    # not: a few per cent either way. A substitute face, or a glyph cut off, is far more.
+    for text, got, w in check_texts_as_gdi_draws(
+            s, scale, lambda width: max(2, round(0.04 * width))):
+        print(f"  {got:4d} px, GDI {w:4d} px: {text}")
+    before = s.shot()
+    s.click(centre(scaled(NIO_F2, scale)))
+    s.key("End")
+    s.type("5")
+    wait_until(lambda: s.shot().region(scaled(NUMLAB1, scale)) !=
+               before.region(scaled(NUMLAB1, scale)), "F2/F1 to follow the key typed into F2")
+    before = s.shot()
+    s.click(centre(scaled(BUTTON3, scale)))
+    wait_until(lambda: s.shot().region(scaled(NL_AVSTAND2, scale)) !=
+               before.region(scaled(NL_AVSTAND2, scale)), "Beregn! to write the spacing")
+    s.click(centre(scaled(BUTTON4, scale)))
+    check(s.wait_exit() == 0, f"exit code {s.app.returncode}")
 
 
 def case_start_values(s):
@@ -242,10 +423,15 @@ def case_error_box(s):
     after = s.shot(main)
     check(after.region(NL_AVSTAND2) == before.region(NL_AVSTAND2), "the old spacing stays")
     check_label_reads(s, NUMLAB1, "100.00000000")
-    # The window carries on: a sound calculation gives its result.
-    replace_text(s, NIO_F2, "1.05")
+    # The window carries on: Beregn! with sound frequencies computes the spacing, which only
+    # Beregn! writes (the ratio follows every key).
+    replace_text(s, NIO_F1, "3.5")
+    replace_text(s, NIO_F2, "3.85")
+    before = s.shot()
     s.click(centre(BUTTON3))
-    check_label_reads(s, NUMLAB1, "1.05000000")
+    wait_until(lambda: s.shot().region(NL_AVSTAND2) != before.region(NL_AVSTAND2),
+               "the spacing to be written")
+    check_label_reads(s, NL_AVSTAND2, "264.0")
     check(not s.find(BOX_CAPTION) and s.app.poll() is None, "the window did not carry on")
 
 
@@ -316,6 +502,8 @@ def case_installer(s):
 
 CASES = {
     "window": case_window,
+    "scaled_120": case_scaled,
+    "scaled_144": case_scaled,
     "start_values": case_start_values,
     "typing": case_typing,
     "layout_keys": case_layout_keys,
@@ -335,7 +523,8 @@ def main():
     args = parser.parse_args()
 
     def open_session():
-        session = WineSession(os.path.join(os.path.abspath(args.folder), "avstand.exe"))
+        dpi = int(args.case.split("_")[1]) if args.case.startswith("scaled_") else 96
+        session = WineSession(os.path.join(os.path.abspath(args.folder), "avstand.exe"), dpi)
         session.installer = os.path.abspath(args.installer)
         session.gdi_ink = os.path.abspath(args.gdi_ink)
         return session
