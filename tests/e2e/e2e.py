@@ -155,11 +155,12 @@ class ProgramSession:
         problem = self.close()
         if problem and exc_type is None:
             raise Failed(problem)
-        if problem and issubclass(exc_type, Failed):
+        if not problem or str(exc) == problem:  # the watcher has told it already
+            return
+        if issubclass(exc_type, Failed):
             # The program's end is likely why the case failed: both are told.
             raise Failed(f"{exc}; {problem}") from exc
-        if problem:
-            print(problem, file=sys.stderr)
+        print(problem, file=sys.stderr)
 
     def log(self, name):
         return open(os.path.join(self.tmp, name), "w")
