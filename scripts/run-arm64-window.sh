@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Avstand developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Opt-in, not part of the test command: cross-builds the whole program for arm64 and starts it
 # under qemu-user in Xvfb until its window shows, then captures it and closes it with

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Avstand developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds everything and runs every test: in the normal build, the calculations once more on arm64
 # under qemu-user, the fuzz targets for a bounded time, and last every test again under

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Avstand developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Draws the application icon: a driven element and a shorter parasitic element on a mast, with
 an arrow marking the spacing between them. Writes ui/avstand.png, 48 x 48 pixels with an

@@ -1,3 +1,4 @@
+# SPDX-FileCopyrightText: 2026 The Avstand developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The main window and the application layer, kept in a library so the widget tests link the
 # same code as the program.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Avstand developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 """End-to-end tests of the built program: each case starts its own Xvfb (on a display Xvfb picks
 itself) with the openbox window manager, runs the binary there and drives it with xdotool as a

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Avstand developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Validates the desktop and AppStream files and the manual pages, installs with cmake --install,
 # builds the .deb, has lintian check it, unpacks it into a scratch root and checks that the

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Avstand developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Prints the ink of a text as GDI draws it in a face at a character height, as rows of "#" and
 // "." cropped to the ink, after a line with the face GDI chose: gdi_ink.exe <face> <height>

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Avstand developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 """End-to-end tests of the Windows program under Wine: each case starts its own Xvfb with the
 openbox window manager and runs avstand.exe there through Wine, in the one Wine prefix of the
