@@ -28,7 +28,7 @@ app_id=no.avstand.Avstand
 echo "-- validating the desktop entry and the metainfo"
 desktop-file-validate "$src/dist/$app_id.desktop"
 appstreamcli validate --pedantic --no-net "$build/dist/$app_id.metainfo.xml"
-grep -q '<release version="1.0.0.0" date="[0-9-]*">' "$build/dist/$app_id.metainfo.xml" ||
+grep -q '<release [^>]*version="1.0.0.0" date="[0-9T:Z-]*">' "$build/dist/$app_id.metainfo.xml" ||
     fail "the metainfo lacks the release from NEWS"
 grep -q '<li>First release\.' "$build/dist/$app_id.metainfo.xml" ||
     fail "the metainfo's release lacks its notes from NEWS"
