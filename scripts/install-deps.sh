@@ -15,7 +15,7 @@ PACKAGES=(
   clang libclang-rt-dev
   dbus dbus-x11 at-spi2-core python3-pyatspi
   libwayland-dev qt6-base-private-dev qt6-wayland xkb-data sway grim
-  desktop-file-utils appstream dpkg-dev fakeroot file librsvg2-bin
+  desktop-file-utils appstream dpkg-dev fakeroot file librsvg2-bin icoutils
   qt6ct
   qt6-gtk-platformtheme
   lintian man-db groff-base
