@@ -116,26 +116,7 @@ dpkg-deb -f "$deb" Recommends | grep -q 'fonts-wine' || fail "fonts-wine is not 
 dpkg-deb -f "$deb" Recommends | grep -qw 'qt6-wayland' || fail "qt6-wayland is not recommended"
 
 echo "-- lintian"
-# lintian fails the package on any error or warning. The informational tags it may still give
-# are these, each for its reason:
-#   - hardening-no-bindnow, hardening-no-fortify-functions: the project builds with its own
-#     flags and leaves hardening to the distribution. A Debian build configures with the flags of
-#     dpkg-buildflags in the environment (CPPFLAGS folded into CXXFLAGS, as debhelper does), which
-#     bring -D_FORTIFY_SOURCE and -z now; forcing them here would also reach the -O0 and
-#     sanitizer builds, where fortification does not work.
-# Any other informational tag fails too, until it is fixed or named here with its reason.
-allowed_info=(hardening-no-bindnow hardening-no-fortify-functions)
-lintian_out=$scratch/lintian.txt
-lintian --info --display-info --fail-on error,warning "$deb" >"$lintian_out" 2>&1 || {
-    cat "$lintian_out" >&2
-    fail "lintian reports an error or a warning"
-}
-while read -r kind _ tag _; do
-    [ "$kind" = "I:" ] || continue
-    printf '%s\n' "${allowed_info[@]}" | grep -qx "$tag" ||
-        fail "lintian gives the informational tag $tag, which this test does not name"
-done <"$lintian_out"
-cat "$lintian_out"
+"$(dirname "$0")/lintian_check.sh" "$deb" || fail "lintian does not accept the package"
 
 echo "-- unpacking into a scratch root and starting the program"
 dpkg -x "$deb" "$scratch/root"
