@@ -172,8 +172,8 @@ class ProgramSession:
         return open(os.path.join(self.tmp, name), "w")
 
     def start_program(self):
-        self.app = subprocess.Popen(self.emulator + [self.binary], env=self.env, stdout=self.log("app.out"),
-                                    stderr=self.log("app.err"))
+        self.app = subprocess.Popen(self.emulator + [self.binary], env=self.env,
+                                    stdout=self.log("app.out"), stderr=self.log("app.err"))
         self.procs.append(self.app)
 
     def wait_exit(self):
