@@ -6,10 +6,21 @@
 #   scripts/arm64-sysroot.sh SYSROOT
 # Nothing is installed for arm64 (that would upgrade the machine's own libraries to the arm64
 # ones' versions): arm64 is added to dpkg's architectures only for as long as it takes to fetch
-# the package lists and download the packages. A complete sysroot is kept.
+# the package lists and download the packages.
 set -euo pipefail
 sysroot=${1:?usage: arm64-sysroot.sh SYSROOT}
-[ -f "$sysroot/.complete" ] && [ -f "$sysroot/DEBIAN/symbols" ] && exit 0
+# The arm64 libraries the program links and loads, with what their development files need: as
+# on the host, the Wayland client library and Qt's platform headers give the fields the
+# compositor's keymap. Left out: Mesa's drivers (and the LLVM they bring), as Qt draws into Xvfb
+# without OpenGL, and the C library's development files, which the cross compiler has its own
+# of (the sysroot's, ahead of them on the include path, break its C++ headers).
+roots=(qt6-base-dev:arm64 qt6-base-private-dev:arm64 qt6-qpa-plugins:arm64
+    libxkbcommon-x11-dev:arm64 libwayland-dev:arm64)
+# A complete sysroot is kept for as long as this script, which made it, stays as it is.
+made_by=$(sha256sum <"$0" | cut -d' ' -f1)
+if [ "$(cat "$sysroot/.complete" 2>/dev/null)" = "$made_by" ]; then
+    exit 0
+fi
 
 added=
 if ! dpkg --print-foreign-architectures | grep -qx arm64; then
@@ -21,12 +32,9 @@ trap restore EXIT
 if [ -n "$added" ] || ! apt-cache show libc6:arm64 >/dev/null 2>&1; then
     apt-get update -q
 fi
-# The arm64 libraries the program links and loads, with what their development files need.
-# Mesa's drivers (and the LLVM they bring) are left out: Qt draws into Xvfb without OpenGL.
-roots=(qt6-base-dev:arm64 qt6-qpa-plugins:arm64 libxkbcommon-x11-dev:arm64)
-mapfile -t pkgs < <(apt-get -s install --no-install-recommends "${roots[@]}" |
-    awk '/^Inst / && /\[arm64\]/ { print $2 }' |
-    grep -v -E '^(libllvm[0-9]+|libz3-[0-9]+|libgl1-mesa-dri):')
+plan=$(apt-get -s install --no-install-recommends "${roots[@]}")
+mapfile -t pkgs < <(awk '/^Inst / && /\[arm64\]/ { print $2 }' <<<"$plan" |
+    grep -v -E '^(libllvm[0-9]+|libz3-[0-9]+|libgl1-mesa-dri|libc6-dev|linux-libc-dev|libcrypt-dev|libnsl-dev):')
 debs=$sysroot.debs
 rm -rf "$debs" "$sysroot"
 mkdir -p "$debs" "$sysroot"
@@ -50,4 +58,4 @@ for deb in "$debs"/*.deb; do
     rm -rf "$ctl"
 done
 rm -rf "$debs"
-touch "$sysroot/.complete"
+echo "$made_by" >"$sysroot/.complete"

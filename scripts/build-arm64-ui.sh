@@ -24,7 +24,12 @@ t=$(stamp)
 export AVSTAND_ARM64_SYSROOT=$ARM64_SYSROOT
 export PKG_CONFIG_LIBDIR=$ARM64_SYSROOT/usr/lib/aarch64-linux-gnu/pkgconfig:$ARM64_SYSROOT/usr/share/pkgconfig
 export PKG_CONFIG_SYSROOT_DIR=$ARM64_SYSROOT
-cmake --no-warn-unused-cli -S . -B "$ARM64_BUILD" -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu-qt.cmake \
+# A sysroot made anew may hold what the last configuration did not find.
+fresh=()
+if [ "$ARM64_SYSROOT/.complete" -nt "$ARM64_BUILD/CMakeCache.txt" ]; then
+    fresh=(--fresh)
+fi
+cmake "${fresh[@]}" --no-warn-unused-cli -S . -B "$ARM64_BUILD" -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu-qt.cmake \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAVSTAND_SANITIZE=OFF -DAVSTAND_BUILD_UI=ON \
     -DAVSTAND_BUILD_TESTS=OFF -DAVSTAND_BUILD_BENCH=OFF >/dev/null
 cmake --build "$ARM64_BUILD" -j"$(nproc)" >/dev/null
