@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Avstand developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Cost of the failure detection: each calculation beside the same formula in plain long double
 // with no flag tests, on the window's start values.

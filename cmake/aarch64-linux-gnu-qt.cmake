@@ -1,3 +1,4 @@
+# SPDX-FileCopyrightText: 2026 The Avstand developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Cross build of the whole program for arm64: the compiler and emulator of
 # aarch64-linux-gnu.cmake, with Debian's arm64 Qt unpacked into the sysroot named by the

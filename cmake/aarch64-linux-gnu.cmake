@@ -1,3 +1,4 @@
+# SPDX-FileCopyrightText: 2026 The Avstand developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Cross build for arm64 with Debian's g++-aarch64-linux-gnu. The test programs run under
 # qemu-user, which finds the target's libraries under /usr/aarch64-linux-gnu.

@@ -1,120 +1,104 @@
+# SPDX-FileCopyrightText: 2026 The Avstand developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Reads the NEWS file at the top of the checkout, the one place where releases are described,
-# and writes what the package and the software centres show of it: the Debian changelog and the
-# AppStream <release> elements.
+# and writes what the package and the software centres show of it: the AppStream <release>
+# elements of the metainfo and the Debian changelog.
 #
-# NEWS holds one entry per release, newest first:
+# NEWS is in the text format of AppStream's NEWS files, one entry per release, newest first:
 #
-#   avstand 1.0.0.0 (2026-12-14)
+#   Version 1.0.0.0
+#   ~~~~~~~~~~~~~~~
+#   Released: 2026-12-14
 #
-#     * A change, in one or more lines;
-#       the lines after the first indented by four blanks.
-#     * The next change.
+#   Features:
+#    * A change, in one or more lines;
+#      the lines after the first indented by three blanks.
+#    * The next change.
 #
-# Lines stay within 80 columns, as a Debian changelog's must.
+# ("Bugfixes:" and "Notes:" are the other sections appstreamcli knows.) Lines stay within 79
+# columns, so that the changelog's, indented one blank further, stay within Debian's 80.
+#
+# appstreamcli news-to-metainfo writes the releases into the metainfo. No packaged tool writes a
+# Debian changelog from such a file (dch adds entries dated the day it runs, signed by whoever
+# runs it), so that conversion is done here: each release becomes an entry signed by the
+# package's maintainer, dated by date(1), with the changes as they stand in NEWS.
 
-# Day of the week (Sun .. Sat) of a date in the Gregorian calendar, by Sakamoto's method.
-function(_news_weekday year month day out)
-    set(offsets 0 3 2 5 0 3 5 1 4 6 2 4)
-    math(EXPR index "${month} - 1")
-    list(GET offsets ${index} offset)
-    set(y ${year})
-    if(month LESS 3)
-        math(EXPR y "${y} - 1")
-    endif()
-    math(EXPR wd "(${y} + ${y} / 4 - ${y} / 100 + ${y} / 400 + ${offset} + ${day}) % 7")
-    set(names Sun Mon Tue Wed Thu Fri Sat)
-    list(GET names ${wd} name)
-    set(${out} ${name} PARENT_SCOPE)
-endfunction()
-
-function(_news_xml_escape text out)
-    string(REPLACE "&" "&amp;" text "${text}")
-    string(REPLACE "<" "&lt;" text "${text}")
-    string(REPLACE ">" "&gt;" text "${text}")
-    set(${out} "${text}" PARENT_SCOPE)
-endfunction()
-
-# news_convert(NEWS_FILE PACKAGE MAINTAINER CHANGELOG_OUT RELEASES_VAR LATEST_VERSION_VAR)
-# writes the Debian changelog to CHANGELOG_OUT and sets RELEASES_VAR to the <release> elements
-# and LATEST_VERSION_VAR to the newest entry's version. A line NEWS does not allow stops the
-# configuration, so a malformed entry never reaches a package.
-function(news_convert news package maintainer changelog releases_var version_var)
+# news_convert(NEWS_FILE PACKAGE MAINTAINER METAINFO_IN METAINFO_OUT CHANGELOG_OUT
+#              LATEST_VERSION_VAR)
+# writes METAINFO_IN with the releases of NEWS_FILE to METAINFO_OUT, the Debian changelog to
+# CHANGELOG_OUT, and sets LATEST_VERSION_VAR to the newest release's version. A line NEWS does
+# not allow, or a date no calendar has, stops the configuration, so a malformed entry never
+# reaches a package.
+# The function compares its state with quoted words, which must not be taken for variables also
+# where the including file's policies are older (a script run with cmake -P).
+cmake_policy(PUSH)
+cmake_policy(SET CMP0054 NEW)
+function(news_convert news package maintainer metainfo_in metainfo changelog version_var)
+    find_program(APPSTREAMCLI appstreamcli REQUIRED)
+    find_program(DATE date REQUIRED)
     file(READ "${news}" text)
     # Lists are split at semicolons; the text's own are kept out of the way meanwhile.
     string(REPLACE ";" "<semicolon>" text "${text}")
     string(REPLACE "\n" ";" lines "${text}")
 
     set(debian "")
-    set(releases "")
     set(latest "")
-    set(in_entry FALSE)
-    set(item "") # the change being read, joined into one line for AppStream
+    # Where the reader stands: before any release, after its "Version" line, after its
+    # underline, or among its changes (after its "Released" line).
+    set(state none)
+    set(in_change FALSE)
     set(lineno 0)
-
-    # Closes the change being read (for AppStream) and, with end_entry, the entry.
-    macro(_news_flush_item)
-        if(NOT item STREQUAL "")
-            _news_xml_escape("${item}" escaped)
-            string(APPEND releases "          <li>${escaped}</li>\n")
-            set(item "")
-        endif()
-    endmacro()
     macro(_news_end_entry)
-        if(in_entry)
-            _news_flush_item()
-            string(APPEND releases "        </ul>\n      </description>\n    </release>\n")
-            string(APPEND debian
-                   "\n -- ${maintainer}  ${weekday}, ${day2} ${month_name} ${year} 00:00:00 +0000\n")
-            set(in_entry FALSE)
+        if(state STREQUAL "changes")
+            string(APPEND debian "\n -- ${maintainer}  ${signed}\n")
         endif()
     endmacro()
-
-    set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
     foreach(line IN LISTS lines)
         math(EXPR lineno "${lineno} + 1")
         string(REPLACE "<semicolon>" ";" line "${line}")
         string(LENGTH "${line}" length)
-        if(length GREATER 80)
-            message(FATAL_ERROR "${news}:${lineno}: longer than 80 columns")
+        if(length GREATER 79)
+            message(FATAL_ERROR "${news}:${lineno}: longer than 79 columns")
         endif()
-        if(line MATCHES "^${package} ([0-9][0-9.]*) \\(([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])\\)$")
+        if((state STREQUAL "none" OR state STREQUAL "changes")
+           AND line MATCHES "^Version ([0-9][0-9.]*)$")
             _news_end_entry()
             set(version ${CMAKE_MATCH_1})
-            set(year ${CMAKE_MATCH_2})
-            set(iso_date "${year}-${CMAKE_MATCH_3}-${CMAKE_MATCH_4}")
-            set(day2 ${CMAKE_MATCH_4}) # two digits, as date -R writes it
-            math(EXPR month "${CMAKE_MATCH_3}")
-            math(EXPR day "${CMAKE_MATCH_4}")
-            if(month LESS 1 OR month GREATER 12 OR day LESS 1 OR day GREATER 31)
+            set(state version)
+        elseif(state STREQUAL "version" AND line MATCHES "^~+$")
+            set(state underlined)
+        elseif(state STREQUAL "underlined"
+               AND line MATCHES "^Released: ([0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9])$")
+            # date(1) refuses a day the month does not have, and writes the date as Debian's
+            # changelog wants it (RFC 5322, in English whatever the locale).
+            execute_process(COMMAND ${DATE} -u -R -d ${CMAKE_MATCH_1}
+                            OUTPUT_VARIABLE signed OUTPUT_STRIP_TRAILING_WHITESPACE
+                            ERROR_QUIET RESULT_VARIABLE failed)
+            if(failed)
                 message(FATAL_ERROR "${news}:${lineno}: no such date")
             endif()
-            math(EXPR month_index "${month} - 1")
-            list(GET months ${month_index} month_name)
-            _news_weekday(${year} ${month} ${day} weekday)
             if(latest STREQUAL "")
                 set(latest ${version})
             else()
                 string(APPEND debian "\n")
             endif()
             string(APPEND debian "${package} (${version}) unstable; urgency=medium\n\n")
-            string(APPEND releases
-                   "    <release version=\"${version}\" date=\"${iso_date}\">\n"
-                   "      <description>\n        <ul>\n")
-            set(in_entry TRUE)
+            set(state changes)
+            set(in_change FALSE)
         elseif(line STREQUAL "")
             continue()
-        elseif(in_entry AND line MATCHES "^  \\* (.+)$")
-            _news_flush_item()
-            set(item "${CMAKE_MATCH_1}")
-            string(APPEND debian "${line}\n")
-        elseif(in_entry AND NOT item STREQUAL "" AND line MATCHES "^    ([^ ].*)$")
-            string(APPEND item " ${CMAKE_MATCH_1}")
-            string(APPEND debian "${line}\n")
+        elseif(state STREQUAL "changes" AND line MATCHES "^[A-Z][a-z]+:$")
+            # A section's heading: AppStream's, not the changelog's.
+            set(in_change FALSE)
+        elseif(state STREQUAL "changes" AND line MATCHES "^ \\* [^ ]")
+            string(APPEND debian " ${line}\n")
+            set(in_change TRUE)
+        elseif(in_change AND line MATCHES "^   [^ ]")
+            string(APPEND debian " ${line}\n")
         else()
-            message(FATAL_ERROR "${news}:${lineno}: neither a release heading "
-                                "(${package} VERSION (YYYY-MM-DD)), a change (  * ...) nor its "
-                                "continuation (four blanks): ${line}")
+            message(FATAL_ERROR "${news}:${lineno}: neither a release heading (Version, its "
+                                "underline of ~ and Released: YYYY-MM-DD), a section (Features:), "
+                                "a change ( * ...) nor its continuation (three blanks): ${line}")
         endif()
     endforeach()
     _news_end_entry()
@@ -122,7 +106,13 @@ function(news_convert news package maintainer changelog releases_var version_var
         message(FATAL_ERROR "${news}: no release")
     endif()
 
+    execute_process(COMMAND ${APPSTREAMCLI} news-to-metainfo --format text
+                            ${news} ${metainfo_in} ${metainfo}
+                    OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE failed)
+    if(failed)
+        message(FATAL_ERROR "${news}: appstreamcli news-to-metainfo refuses it: ${out}")
+    endif()
     file(WRITE "${changelog}" "${debian}")
-    set(${releases_var} "${releases}" PARENT_SCOPE)
     set(${version_var} ${latest} PARENT_SCOPE)
 endfunction()
+cmake_policy(POP)

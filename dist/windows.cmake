@@ -1,3 +1,4 @@
+# SPDX-FileCopyrightText: 2026 The Avstand developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The Windows program as a portable folder (zip) and an NSIS installer: avstand.exe with the Qt
 # libraries, the platform and style plugins and the MinGW-w64 runtime beside it, all stripped,
@@ -40,7 +41,7 @@ install(CODE "
 
 # The program's licence, and those of what travels with it: Qt (LGPL, with its other texts)
 # and the MinGW-w64 runtime (GCC's runtime library exception, winpthreads).
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSES/GPL-3.0-or-later.txt DESTINATION . RENAME LICENSE.txt)
 install(DIRECTORY ${AVSTAND_QT_WINDOWS}/share/licenses/ DESTINATION licenses/qt)
 install(FILES /usr/share/doc/gcc-mingw-w64-base/copyright DESTINATION licenses/mingw-w64-gcc)
 install(FILES /usr/share/doc/mingw-w64-common/copyright DESTINATION licenses/mingw-w64)
@@ -54,7 +55,7 @@ set(CPACK_PACKAGE_FILE_NAME avstand-${PROJECT_VERSION}-win64)
 set(CPACK_PACKAGE_INSTALL_DIRECTORY Avstand)
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Avstand)
 set(CPACK_PACKAGE_EXECUTABLES avstand Avstand)
-set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSES/GPL-3.0-or-later.txt)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_ZIP_COMPONENT_INSTALL OFF)
 
@@ -65,8 +66,8 @@ set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
 set(CPACK_NSIS_DISPLAY_NAME Avstand)
 set(CPACK_NSIS_PACKAGE_NAME Avstand)
-set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/ui/avstand.ico)
-set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/ui/avstand.ico)
+set(CPACK_NSIS_MUI_ICON ${AVSTAND_ICON_DIR}/avstand.ico)
+set(CPACK_NSIS_MUI_UNIICON ${AVSTAND_ICON_DIR}/avstand.ico)
 set(CPACK_NSIS_INSTALLED_ICON_NAME avstand.exe)
 set(CPACK_NSIS_UNINSTALL_NAME Uninstall)
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Avstand developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Cross-builds the least Qt the Windows program needs (Core, Gui, Widgets, the windows platform
 # plugin and the windowsvista style) with MinGW-w64, from the source of Debian's own qt6-base,

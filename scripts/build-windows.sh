@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Avstand developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Windows program into build-windows/: avstand.exe cross-built with MinGW-w64 against
 # the cached Qt for Windows (built first when missing), then the portable folder as

@@ -1,3 +1,4 @@
+# SPDX-FileCopyrightText: 2026 The Avstand developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the cross-build test scripts: each published value's distance from the computed one,
 # for every optimisation level, and how a cross build's values compare with x86-64 Linux's.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Avstand developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets with clang, AddressSanitizer and UBSan in build-fuzz/ and runs
 # each for a bounded time, starting from its checked-in seeds (tests/fuzz/corpus/<target>).

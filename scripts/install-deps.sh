@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Avstand developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs every Debian package the build, the tests and the benchmarks need.
 # Idempotent: packages already present are left alone and apt is not touched.
@@ -10,11 +11,11 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   g++-aarch64-linux-gnu qemu-user
   xvfb xauth xdotool x11-utils x11-xkb-utils xclip imagemagick fonts-wine fonts-dejavu-core openbox
-  clang-format
+  clang-format reuse
   clang libclang-rt-dev
   dbus dbus-x11 at-spi2-core python3-pyatspi
   libwayland-dev qt6-base-private-dev qt6-wayland xkb-data sway grim
-  desktop-file-utils appstream dpkg-dev fakeroot file librsvg2-bin
+  desktop-file-utils appstream dpkg-dev fakeroot file librsvg2-bin icoutils
   qt6ct
   qt6-gtk-platformtheme
   lintian man-db groff-base

@@ -1,3 +1,4 @@
+# SPDX-FileCopyrightText: 2026 The Avstand developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the Windows scripts: where the cross-built Qt for Windows lives. The cache is keyed
 # by the host Qt's source version and by the build options, so a change of either builds anew

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Avstand developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds into build/ (AVSTAND_BUILD_DIR overrides) and opens the
 # program's window.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Avstand developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Renders the real window to a PNG without a display: the program runs under Xvfb with the
 # openbox window manager (for the title bar), and the window is captured with its frame.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Avstand developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Cross-builds the calculations and their tests for arm64 (build-arm64/) and runs them under
 # qemu-user: every published value and failure must hold there as on x86-64. Then prints each

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Avstand developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Cross-builds the calculations and their tests for 64-bit Windows with MinGW-w64
 # (build-windows-calc/) and runs them under Wine: every published value and failure must hold

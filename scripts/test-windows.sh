@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Avstand developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The Windows program's end-to-end tests under Wine: builds what is missing (Qt for Windows, the
 # program, its zip and installer), unpacks the zip, then runs the cases of tests/wine with CTest

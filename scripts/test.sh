@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Avstand developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds everything and runs every test: in the normal build, the calculations once more on arm64
-# under qemu-user, the fuzz targets for a bounded time, and last every test again under
-# AddressSanitizer and UndefinedBehaviorSanitizer. Installs what is missing first.
+# under qemu-user, the arm64 package with its installed program under qemu-user, the fuzz targets
+# for a bounded time, and last every test again under AddressSanitizer and
+# UndefinedBehaviorSanitizer. Installs what is missing first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,6 +21,9 @@ ctest --no-tests=error --test-dir build --output-on-failure -j"$jobs"
 
 echo "== calculation tests on arm64, cross-built and run under qemu-user"
 timeout 15m scripts/test-arm64.sh
+
+echo "== the arm64 package: cross-built, checked by lintian, installed program run under qemu-user"
+timeout 20m scripts/test-arm64-package.sh
 
 echo "== calculation tests on Windows, cross-built with MinGW-w64 and run under Wine"
 timeout 15m scripts/test-windows-calc.sh

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Avstand developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a Windows program under Wine for CTest (the cross build's emulator) and the Windows
 # scripts. The prefix is WINEPREFIX when the caller made one for its run (scripts/wine-env.sh);

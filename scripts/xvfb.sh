@@ -1,3 +1,4 @@
+# SPDX-FileCopyrightText: 2026 The Avstand developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the scripts that need a private X server, and the processes and scratch folder
 # that go with it.

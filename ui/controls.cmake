@@ -1,3 +1,4 @@
+# SPDX-FileCopyrightText: 2026 The Avstand developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 add_library(numctl STATIC
     ${CMAKE_CURRENT_LIST_DIR}/numtext.cpp

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Avstand developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Cost of one accepted key, repaint included: an entry field whose OnChange writes a result
 // label, beside a QLineEdit with a validator for the same form whose textChanged feeds a QLabel.

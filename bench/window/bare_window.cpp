@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Avstand developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // An empty Qt window of the main window's fixed size: the baseline that start-up time and idle
 // memory of avstand are measured against. With --text it also shows one line of text, which

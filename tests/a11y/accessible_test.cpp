@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Avstand developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The accessible interfaces of the numeric controls, read as an assistive tool reads them. The
 // offscreen platform has no accessibility bridge, so the events the controls announce are checked

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Avstand developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the program in a private X server with its own session bus and AT-SPI registry, then
 # reads it as a screen reader would (read_tree.py).

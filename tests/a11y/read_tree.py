@@ -1,3 +1,4 @@
+# SPDX-FileCopyrightText: 2026 The Avstand developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Reads the running program through the AT-SPI accessibility tree, as a screen reader would.
 

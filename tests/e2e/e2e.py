@@ -1,17 +1,21 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Avstand developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 """End-to-end tests of the built program: each case starts its own Xvfb (on a display Xvfb picks
 itself) with the openbox window manager, runs the binary there and drives it with xdotool as a
 person would, looking at screenshots taken with ImageMagick's import.
 
     e2e.py --binary build/ui/avstand CASE
+    e2e.py --binary SYSROOT/usr/bin/avstand --emulator "qemu-aarch64 -L SYSROOT" --wait 240 CASE
 
-Every wait is bounded; a case ends with exit code 0 when it passed."""
+Every wait is bounded (--wait seconds for anything to appear); a case ends with exit code 0 when
+it passed."""
 
 import argparse
 import os
 import re
 import select
+import shlex
 import shutil
 import signal
 import subprocess
@@ -22,7 +26,7 @@ import time
 
 TITLE = "Bereging av avstand til kvistorelle"
 CLIENT = (466, 438)
-WAIT = 30.0  # seconds for anything to appear; generous for the sanitizer build
+WAIT = 30.0  # seconds for anything to appear; generous for the sanitizer build (see --wait)
 
 
 # What AddressSanitizer, LeakSanitizer, UndefinedBehaviorSanitizer and their kin write when they
@@ -40,8 +44,10 @@ def check(condition, message):
         raise Failed(message)
 
 
-def wait_until(predicate, what, timeout=WAIT):
-    """Polls predicate until it returns something true, which is returned."""
+def wait_until(predicate, what, timeout=None):
+    """Polls predicate until it returns something true, which is returned; for WAIT seconds
+    unless told."""
+    timeout = WAIT if timeout is None else timeout
     deadline = time.monotonic() + timeout
     while True:
         result = predicate()
@@ -75,10 +81,13 @@ def centre(rect):
 
 
 NIO_FREQ = field_box(GROUP2, 3, 19, 80)
+NIO_DIA = field_box(GROUP2, 3, 53, 80)
 NIO_F1 = field_box(GROUP3, 12, 57, 160)
 NIO_F2 = field_box(GROUP3, 12, 91, 160)
 NUMLAB1 = (GROUP3[0] + 289 + 40, GROUP3[1] + 57, 80, 25)
 BUTTON4 = (382, 402, 75, 25)
+# The note beside nioFreq and nioDia.
+NOTE = (GROUP2[0] + 203, GROUP2[1] + 19, 230, 79)
 
 # What the window shows at start, by accessible name as a screen reader reads it: the entry
 # fields (caption and unit) and the result labels (caption; value and unit).
@@ -135,8 +144,9 @@ class ProgramSession:
     in reverse order when it ends, and a scratch folder for their logs. A subclass starts its
     display in _start_display() and sets self.env for the program."""
 
-    def __init__(self, binary, prefix):
+    def __init__(self, binary, prefix, emulator=()):
         self.binary = binary
+        self.emulator = list(emulator)  # the command that runs binary, if it is not this machine's
         self.tmp = tempfile.mkdtemp(prefix=prefix)
         self.procs = []
         self.app = None
@@ -166,8 +176,8 @@ class ProgramSession:
         return open(os.path.join(self.tmp, name), "w")
 
     def start_program(self):
-        self.app = subprocess.Popen([self.binary], env=self.env, stdout=self.log("app.out"),
-                                    stderr=self.log("app.err"))
+        self.app = subprocess.Popen(self.emulator + [self.binary], env=self.env,
+                                    stdout=self.log("app.out"), stderr=self.log("app.err"))
         self.procs.append(self.app)
         self.watch_program()
 
@@ -262,8 +272,8 @@ class ProgramSession:
 class Session(ProgramSession):
     """An X server with a window manager, and the program running in it."""
 
-    def __init__(self, binary, extra_env=None):
-        super().__init__(binary, "avstand-e2e-")
+    def __init__(self, binary, extra_env=None, emulator=()):
+        super().__init__(binary, "avstand-e2e-", emulator)
         self.extra_env = extra_env or {}
         self.scale = float(self.extra_env.get("QT_SCALE_FACTOR", "1"))
         self.wid = None
@@ -514,6 +524,28 @@ def case_avslutt(s):
     check(s.wait_exit() == 0, f"exit code {s.app.returncode}")
 
 
+def check_start_view(s):
+    """The note is red, and the entry fields of the two spacing groups hold their start texts, as
+    the clipboard gets them."""
+    shot = s.shot()
+    x, y, w, h = NOTE
+    red = [p for p in (shot.pixel(px, py) for py in range(y, y + h) for px in range(x, x + w))
+           if p[0] > 160 and p[1] < 80 and p[2] < 80]
+    check(len(red) > 300, f"the note is not red: {len(red)} red pixels")
+    for box, name in ((NIO_FREQ, "Frekvens MHz"), (NIO_DIA, "Tråddiameter mm"),
+                      (NIO_F1, "Frekvens aktivt element (F1) MHz"),
+                      (NIO_F2, "Frekvens ekstra resonator (F2) MHz")):
+        got = field_text(s, box)
+        check(got == START_FIELDS[name], f"{name}: start text {got!r}, not {START_FIELDS[name]!r}")
+
+
+def case_start_view_avslutt(s):
+    s.start()
+    check_start_view(s)
+    s.click(centre(BUTTON4))
+    check(s.wait_exit() == 0, f"exit code {s.app.returncode}")
+
+
 def case_close_button(s):
     wid = s.start()
     extents = s.tool("xprop", "-id", wid, "_NET_FRAME_EXTENTS").split("=")[-1].split(",")
@@ -603,6 +635,7 @@ CASES = {
     "out_of_range_colour": (case_out_of_range_colour, {}),
     "error_box": (case_error_box, {}),
     "avslutt": (case_avslutt, {}),
+    "start_view_avslutt": (case_start_view_avslutt, {}),
     "close_button": (case_close_button, {}),
     "alt_f4": (case_alt_f4, {}),
     "scaled": (case_scaled, {"QT_SCALE_FACTOR": "2"}),
@@ -632,14 +665,22 @@ def run_case(suite, case, tools, open_session, run):
 
 
 def main():
+    global WAIT
     parser = argparse.ArgumentParser()
     parser.add_argument("--binary", required=True)
+    parser.add_argument("--emulator", default="",
+                        help="the command that runs the binary when it is another machine's")
+    parser.add_argument("--wait", type=float, default=WAIT,
+                        help="seconds for anything to appear (the program, a window, a paint)")
     parser.add_argument("case", choices=sorted(CASES))
     args = parser.parse_args()
+    WAIT = args.wait
     run, env = CASES[args.case]
+    emulator = shlex.split(args.emulator)
     return run_case("e2e", args.case,
                     ("Xvfb", "openbox", "xdotool", "xprop", "xwininfo", "import", "xclip",
-                     "setxkbmap"), lambda: Session(os.path.abspath(args.binary), env), run)
+                     "setxkbmap") + tuple(emulator[:1]),
+                    lambda: Session(os.path.abspath(args.binary), env, emulator), run)
 
 
 if __name__ == "__main__":

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Avstand developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The four calculations with arbitrary doubles: each gives a result or exactly one of the three
 // failures, leaves no failure flag set, and gives a finite result for finite arguments. A NaN or

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Avstand developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // An arbitrary start text, caret and selection, then a sequence of keys and pastes into the
 // field's key and edit model. Every changed text is in the allowed form, an allowed text stays

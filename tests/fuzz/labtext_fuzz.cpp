@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Avstand developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A result label's text for arbitrary doubles (NaN and infinities included) and decimals: never
 // empty, in the label's form, and a finite value's text reads back to within its shown digits.

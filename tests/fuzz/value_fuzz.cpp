@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Avstand developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes as an entry field's text: the reader gives a finite number within ±1.7e308 or
 // EOverflow, nothing else, and leaves the caller's floating-point flags as they were.

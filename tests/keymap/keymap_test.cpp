@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Avstand developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The layout lookup against keymaps that xkbcommon compiles from layout names, and the entry
 // field's key decision fed from them.

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Avstand developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Windows' virtual keys fed to the entry field's key decision: each key of the key table inserts
 // its character, with Shift as without. Digits and the keypad go by the virtual key; the OEM keys

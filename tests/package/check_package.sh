@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Avstand developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Validates the desktop and AppStream files and the manual pages, installs with cmake --install,
 # builds the .deb, has lintian check it, unpacks it into a scratch root and checks that the
@@ -27,7 +28,7 @@ app_id=no.avstand.Avstand
 echo "-- validating the desktop entry and the metainfo"
 desktop-file-validate "$src/dist/$app_id.desktop"
 appstreamcli validate --pedantic --no-net "$build/dist/$app_id.metainfo.xml"
-grep -q '<release version="1.0.0.0" date="[0-9-]*">' "$build/dist/$app_id.metainfo.xml" ||
+grep -q '<release [^>]*version="1.0.0.0" date="[0-9T:Z-]*">' "$build/dist/$app_id.metainfo.xml" ||
     fail "the metainfo lacks the release from NEWS"
 grep -q '<li>First release\.' "$build/dist/$app_id.metainfo.xml" ||
     fail "the metainfo's release lacks its notes from NEWS"
@@ -50,7 +51,8 @@ done
 echo "-- cmake --install"
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
 for f in bin/avstand share/applications/$app_id.desktop share/metainfo/$app_id.metainfo.xml \
-    share/icons/hicolor/48x48/apps/avstand.png share/icons/hicolor/scalable/apps/avstand.svg \
+    share/icons/hicolor/{16x16,32x32,48x48,256x256}/apps/avstand.png \
+    share/icons/hicolor/scalable/apps/avstand.svg \
     share/man/man1/avstand.1.gz share/man/nb/man1/avstand.1.gz share/doc/avstand/copyright \
     share/doc/avstand/changelog.gz; do
     [ -f "$scratch/prefix/$f" ] || fail "cmake --install did not put $f"
@@ -84,16 +86,26 @@ zcat "$scratch/prefix/share/doc/avstand/changelog.gz" >"$changelog"
 dpkg-parsechangelog -l "$changelog" -S Changes | grep -q 'First release\.' ||
     fail "the changelog lacks the notes of NEWS"
 
-echo "-- the scalable icon draws the 48 x 48 one"
+echo "-- each icon is the scalable one's drawing"
 icons=$scratch/prefix/share/icons/hicolor
-rsvg-convert -w 48 -h 48 "$icons/scalable/apps/avstand.svg" -o "$scratch/svg48.png" ||
-    fail "the scalable icon does not render"
-# Root mean square difference of the two pictures, 0 (same) to 1; the PNG's hard-edged mask and
-# its palette keep it above 0.
-rmse=$( (compare -metric RMSE "$scratch/svg48.png" "$icons/48x48/apps/avstand.png" null: 2>&1 ||
-    true) | sed -n 's/.*(\(.*\))/\1/p')
-awk -v d="$rmse" 'BEGIN { exit !(d != "" && d < 0.08) }' ||
-    fail "the scalable icon differs from the 48 x 48 one (RMSE $rmse)"
+# Root mean square difference of two pictures, 0 (same) to 1.
+rmse() {
+    (compare -metric RMSE "$1" "$2" null: 2>&1 || true) | sed -n 's/.*(\(.*\))/\1/p'
+}
+# Each installed size, and the window's 256-colour icon, whose hard-edged mask and palette keep
+# it above 0.
+for pair in 16:"$icons/16x16/apps/avstand.png" 32:"$icons/32x32/apps/avstand.png" \
+    48:"$icons/48x48/apps/avstand.png" 256:"$icons/256x256/apps/avstand.png" \
+    48:"$build/ui/icon/avstand.png"; do
+    size=${pair%%:*}
+    png=${pair#*:}
+    [ "$(identify -format %wx%h "$png")" = "${size}x$size" ] || fail "$png is not $size x $size"
+    rsvg-convert -w "$size" -h "$size" "$icons/scalable/apps/avstand.svg" -o "$scratch/svg.png" ||
+        fail "the scalable icon does not render"
+    d=$(rmse "$scratch/svg.png" "$png")
+    awk -v d="$d" 'BEGIN { exit !(d != "" && d < 0.08) }' ||
+        fail "$png differs from the scalable icon (RMSE $d)"
+done
 
 echo "-- building the .deb"
 (cd "$build" && cpack -G DEB -B "$scratch/pkg" >/dev/null)
@@ -104,31 +116,12 @@ dpkg-deb -f "$deb" Recommends | grep -q 'fonts-wine' || fail "fonts-wine is not 
 dpkg-deb -f "$deb" Recommends | grep -qw 'qt6-wayland' || fail "qt6-wayland is not recommended"
 
 echo "-- lintian"
-# lintian fails the package on any error or warning. The informational tags it may still give
-# are these, each for its reason:
-#   - hardening-no-bindnow, hardening-no-fortify-functions: the project builds with its own
-#     flags and leaves hardening to the distribution. A Debian build configures with the flags of
-#     dpkg-buildflags in the environment (CPPFLAGS folded into CXXFLAGS, as debhelper does), which
-#     bring -D_FORTIFY_SOURCE and -z now; forcing them here would also reach the -O0 and
-#     sanitizer builds, where fortification does not work.
-# Any other informational tag fails too, until it is fixed or named here with its reason.
-allowed_info=(hardening-no-bindnow hardening-no-fortify-functions)
-lintian_out=$scratch/lintian.txt
-lintian --info --display-info --fail-on error,warning "$deb" >"$lintian_out" 2>&1 || {
-    cat "$lintian_out" >&2
-    fail "lintian reports an error or a warning"
-}
-while read -r kind _ tag _; do
-    [ "$kind" = "I:" ] || continue
-    printf '%s\n' "${allowed_info[@]}" | grep -qx "$tag" ||
-        fail "lintian gives the informational tag $tag, which this test does not name"
-done <"$lintian_out"
-cat "$lintian_out"
+"$(dirname "$0")/lintian_check.sh" "$deb" || fail "lintian does not accept the package"
 
 echo "-- unpacking into a scratch root and starting the program"
 dpkg -x "$deb" "$scratch/root"
 for f in usr/bin/avstand usr/share/applications/$app_id.desktop \
-    usr/share/icons/hicolor/48x48/apps/avstand.png \
+    usr/share/icons/hicolor/{16x16,32x32,48x48,256x256}/apps/avstand.png \
     usr/share/icons/hicolor/scalable/apps/avstand.svg usr/share/metainfo/$app_id.metainfo.xml \
     usr/share/man/man1/avstand.1.gz usr/share/man/nb/man1/avstand.1.gz \
     usr/share/doc/avstand/copyright usr/share/doc/avstand/changelog.gz; do

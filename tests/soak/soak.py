@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Avstand developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 """A bounded soak of the real program under Xvfb: random keys, clicks, drags and pastes (with
 very long digit strings among them), sent with xdotool as a careless person would. The program

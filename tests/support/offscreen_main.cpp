@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Avstand developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a widget test binary inside one QApplication on Qt's offscreen platform, as the program
 // runs its window inside one. With AVSTAND_TEST_APP_LAYER the application is set up by the

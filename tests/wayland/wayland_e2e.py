@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Avstand developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 """End-to-end tests of the built program on Wayland: each case starts its own headless sway,
 runs the binary there with Qt's Wayland plugin and drives it through a virtual keyboard and

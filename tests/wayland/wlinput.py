@@ -1,3 +1,4 @@
+# SPDX-FileCopyrightText: 2026 The Avstand developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 """A keyboard and a mouse for a wlroots compositor (sway), spoken straight over the Wayland
 socket: a virtual keyboard (zwp_virtual_keyboard_v1) that carries a real layout's keymap and

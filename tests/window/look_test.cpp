@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Avstand developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What a person sees of the window, from the pixels of a grab: the colours of the note, the
 // boxes, the labels and the texts; the contrast of every text under light, dark and high-contrast

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Avstand developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window against its control table: one row per control as the table gives it, and the
 // controls that deliberately differ, each with its reason.

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Avstand developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Prints the ink of texts as GDI draws them in a face at a character height, each as rows of "#"
 // and "." cropped to the ink and followed by an empty line, after a line with the face GDI chose:

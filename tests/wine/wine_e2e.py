@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Avstand developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 """End-to-end tests of the Windows program under Wine: each case starts its own Xvfb with the
 openbox window manager and runs avstand.exe there through Wine, in the one Wine prefix of the
@@ -20,16 +21,15 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from e2e import (CLIENT, GROUP1, GROUP2, GROUP3, LAYOUT_KEYS, NIO_F1, NIO_F2, NUMLAB1,  # noqa: E402
-                 TITLE, WAIT, Failed, Session, centre, check, check_layout_keys, field_box,
-                 field_text, run_case, wait_until, window_info)
+from e2e import (CLIENT, GROUP1, GROUP2, GROUP3, LAYOUT_KEYS, NIO_F1, NIO_F2,  # noqa: E402
+                 NIO_FREQ, NUMLAB1, TITLE, WAIT, Failed, Session, centre, check,
+                 check_layout_keys, check_start_view, field_box, field_text, run_case,
+                 wait_until, window_info)
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 WINE_RUN = os.path.join(ROOT, "scripts", "wine-run.sh")
 WINESERVER = "/usr/lib/wine/wineserver"
 
-NIO_FREQ = field_box(GROUP2, 3, 19, 80)
-NIO_DIA = field_box(GROUP2, 3, 53, 80)
 NIO_KVADRAT = field_box(GROUP1, 3, 23, 80)
 NL_AVSTAND = (GROUP2[0] + 248 + 80, GROUP2[1] + 94, 80, 25)
 NL_AVSTAND2 = (GROUP3[0] + 250 + 80, GROUP3[1] + 129, 80, 25)
@@ -38,7 +38,6 @@ BUTTON1 = (GROUP2[0] + 83, GROUP2[1] + 94, 83, 25)
 BUTTON2 = (GROUP1[0] + 83, GROUP1[1] + 54, 83, 25)
 BUTTON3 = (GROUP3[0] + 83, GROUP3[1] + 129, 83, 25)
 BUTTON4 = (382, 402, 75, 25)
-LABEL2 = (GROUP2[0] + 203, GROUP2[1] + 19, 230, 79)
 BOX_CAPTION = "Avstand"  # the executable's name, avstand.exe, as the application title
 
 
@@ -366,14 +365,7 @@ def case_scaled(s):
 
 def case_start_values(s):
     s.start()
-    shot = s.shot()
-    x, y, w, h = LABEL2
-    red = [p for p in (shot.pixel(px, py) for py in range(y, y + h) for px in range(x, x + w))
-           if p[0] > 160 and p[1] < 80 and p[2] < 80]
-    check(len(red) > 300, f"the note is not red: {len(red)} red pixels")
-    for box, text in ((NIO_FREQ, "7.100"), (NIO_DIA, "1.4"), (NIO_F1, "3.680"), (NIO_F2, "3.720")):
-        got = field_text(s, box)
-        check(got == text, f"start text {got!r}, not {text!r}")
+    check_start_view(s)
     for label, text in ((NL_DIAM, "1.4"), (NL_AVSTAND, "76.1"), (NL_AVSTAND2, "178.8"),
                         (NUMLAB1, "1.01086957")):
         check_label_reads(s, label, text)
