@@ -155,7 +155,9 @@ TEST_P(CalcFailures, RaisesItsKindAndLeavesNoFlag) {
     } catch (const calc::EMathError& e) {
         EXPECT_EQ(KindOf(e), c.kind) << c.name << ": " << e.what();
     }
+#if !defined(__EMSCRIPTEN__) // WebAssembly has no exception flags to leave behind
     EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT & ~FE_INEXACT), 0) << "flags left behind";
+#endif
     // The next calculation is untouched by the failure.
     EXPECT_EQ(calc::CalcFrequencyRatio(3.68, 3.72), 1.0108695652173914);
 }
@@ -208,11 +210,15 @@ TEST(CalcFailureKinds, CarryTheirFixedMessages) {
 }
 
 TEST(CalcEnvironment, FlagsSetByEarlierCodeDoNotLeakIn) {
+#if defined(__EMSCRIPTEN__)
+    GTEST_SKIP() << "WebAssembly has no exception flags for earlier code to set";
+#else
     std::feraiseexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW);
     EXPECT_EQ(calc::CalcWireDiameter(1.5), 1.381976597885342);
     std::feraiseexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW);
     EXPECT_LE(UlpDistance(calc::CalcMultibandSpacing(7.1, 1.4), 76.12987587138959), kMaxUlps);
     std::feclearexcept(FE_ALL_EXCEPT);
+#endif
 }
 
 TEST(CalcEnvironment, UnderflowIsSilent) {
