@@ -24,3 +24,23 @@ ctest --no-tests=error --test-dir "$dir" --output-on-failure -j"$jobs" --timeout
 . scripts/calc-values.sh
 (cd "$dir" && exe=.js calc_values node --no-experimental-fetch) >"$dir/values-wasm.txt"
 calc_values_report WebAssembly "$dir/values-wasm.txt" "$dir"
+
+# The same binary128 format as arm64, and the same glibc code for the primitives: both sets of
+# results, the published values and the primitives' own, compared bit for bit (for information).
+arm64=build-arm64
+if [ -f "$arm64/values-arm64.txt" ]; then
+    if diff -u "$arm64/values-arm64.txt" "$dir/values-wasm.txt"; then
+        echo "WebAssembly: every value is bit for bit the one of arm64"
+    else
+        echo "WebAssembly: the values above differ from arm64 (within the published tolerance)"
+    fi
+fi
+if [ -x "$arm64/tests/ldbl128_values" ]; then
+    node --no-experimental-fetch "$dir/tests/ldbl128_values.js" >"$dir/primitives-wasm.txt"
+    qemu-aarch64 -L /usr/aarch64-linux-gnu "$arm64/tests/ldbl128_values" >"$dir/primitives-arm64.txt"
+    if cmp -s "$dir/primitives-arm64.txt" "$dir/primitives-wasm.txt"; then
+        echo "WebAssembly: $(wc -l <"$dir/primitives-wasm.txt") binary128 log10, 10^e, e^k and square roots are bit for bit arm64's"
+    else
+        echo "WebAssembly: $(diff "$dir/primitives-arm64.txt" "$dir/primitives-wasm.txt" | grep -c '^>') of $(wc -l <"$dir/primitives-wasm.txt") binary128 primitive results differ from arm64's"
+    fi
+fi
