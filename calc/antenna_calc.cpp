@@ -15,7 +15,7 @@
 // it must not and round every step short. 32-bit ARM, whose long double is plain double, is one
 // such target.
 #if LDBL_MANT_DIG < 64 || LDBL_MAX_EXP < 16384
-#error "long double is narrower than x87 extended; calc supports x86-64 and arm64"
+#error "long double is narrower than x87 extended; calc supports x86-64, arm64 and WebAssembly"
 #endif
 
 namespace calc {

@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
+# shellcheck shell=bash
 # Sourced by the scripts that build Qt for another platform: fetches the source of Debian's own
 # qt6-base with apt-get source. The deb-src entries are twinned from the machine's own apt
 # sources in a private apt state under the work folder, so the system's apt configuration is not

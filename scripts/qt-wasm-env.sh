@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
+# shellcheck shell=bash
 # Sourced by the WebAssembly scripts: Debian's emscripten made usable, and where the Qt for
 # WebAssembly built from Debian's source lives. The cache is keyed by the host Qt's source
 # version, the emscripten version and the build options, so a change of any builds anew and every
