@@ -144,10 +144,12 @@ constexpr unsigned kFlagBits = 0x3F;
     asm volatile("ldmxcsr %0" : : "m"(mxcsr) : "memory");
 }
 #elif defined(__EMSCRIPTEN__)
+// The failures the operations of this step and the ones before it noted.
 [[gnu::always_inline]] inline int RaisedFlags() {
     return tRaised & kFailFlags;
 }
 
+// Only calc writes the word and a failure clears it, so this is a safeguard, and a cheap one.
 [[gnu::always_inline]] inline void Begin() {
     tRaised = 0;
 }
