@@ -3,11 +3,11 @@
 #pragma once
 
 // The antenna formulas as pure functions of doubles. Every step runs in long double (x87
-// extended on x86-64, binary128 on arm64) and is rounded to double only where noted in the
-// source. A step that divides by zero, takes an invalid operation or overflows ends the function
-// with EZeroDivide, EInvalidOp or EOverflow (calc/math_error.h). No state, no range checks.
-// Both long doubles have the same exponent range, so a result may differ between the two CPUs
-// in its last bit, never in whether or how it fails.
+// extended on x86-64, binary128 on arm64 and in WebAssembly) and is rounded to double only where
+// noted in the source. A step that divides by zero, takes an invalid operation or overflows ends
+// the function with EZeroDivide, EInvalidOp or EOverflow (calc/math_error.h). No state, no range
+// checks. Both long doubles have the same exponent range, so a result may differ between the
+// targets in its last bit, never in whether or how it fails.
 
 namespace calc {
 

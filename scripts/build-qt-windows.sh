@@ -12,6 +12,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source=qt-windows-env.sh
 . "$root/scripts/qt-windows-env.sh"
+# shellcheck source=qt-source.sh
+. "$root/scripts/qt-source.sh"
 
 prefix=$(qt_windows_prefix)
 if [ -f "$prefix/.complete" ]; then
@@ -23,34 +25,8 @@ fi
 "$root/scripts/install-deps.sh"
 
 fetch_and_configure() {
-mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial" "$work/apt/sources.list.d"
-
-# deb-src entries twinned from the machine's deb entries, one-line and deb822 styles alike.
-: >"$work/apt/sources.list"
-if [ -f /etc/apt/sources.list ]; then
-  sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' /etc/apt/sources.list >>"$work/apt/sources.list"
-fi
-for f in /etc/apt/sources.list.d/*.list; do
-  [ -f "$f" ] && sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$f" >>"$work/apt/sources.list"
-done
-for f in /etc/apt/sources.list.d/*.sources; do
-  [ -f "$f" ] && sed 's/^Types:.*/Types: deb-src/' "$f" >"$work/apt/sources.list.d/$(basename "$f")"
-done
-
-apt_opts=(
-  -o "Dir::Etc::SourceList=$work/apt/sources.list"
-  -o "Dir::Etc::SourceParts=$work/apt/sources.list.d"
-  -o "Dir::State::Lists=$work/apt/lists"
-  -o "Dir::Cache=$work/apt/cache"
-  -o APT::Sandbox::User=root
-  -o Debug::NoLocking=1
-)
-version=$(qt_windows_source_version)
-echo "== fetching the source of qt6-base $version"
-apt-get "${apt_opts[@]}" -q update
-(cd "$work" && apt-get "${apt_opts[@]}" -q source "qt6-base=$version")
-src=$(find "$work" -maxdepth 1 -type d -name 'qt6-base-*' | head -n1)
-[ -d "$src" ] || { echo "apt-get source left no source tree in $work" >&2; exit 1; }
+qt_fetch_source "$work"
+src=$(qt_source_dir "$work")
 
 echo "== configuring Qt for Windows"
 cmake -G Ninja -S "$src" -B "$work/build" \
@@ -61,14 +37,11 @@ cmake -G Ninja -S "$src" -B "$work/build" \
 }
 
 build_and_install() {
-src=$(find "$work" -maxdepth 1 -type d -name 'qt6-base-*' | head -n1)
+src=$(qt_source_dir "$work")
 echo "== building Qt for Windows ($(ninja -C "$work/build" -n 2>/dev/null | tail -n1 | sed 's/^\[[0-9]*\/\([0-9]*\)\].*/\1/') steps; 40 to 80 minutes on 2 cores)"
 cmake --build "$work/build" --parallel "$(nproc)"
 cmake --install "$work/build" >/dev/null
-# The licence texts Qt's LGPL asks a distributor to pass on travel with the libraries.
-mkdir -p "$prefix/share/licenses"
-cp "$src"/LICENSES/* "$prefix/share/licenses/" 2>/dev/null || true
-[ -f "$src/debian/copyright" ] && cp "$src/debian/copyright" "$prefix/share/licenses/debian-copyright"
+qt_keep_licences "$src" "$prefix"
 rm -rf "$work"
 touch "$prefix/.complete"
 elapsed=$(($(date +%s) - started))

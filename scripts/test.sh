@@ -2,9 +2,10 @@
 # SPDX-FileCopyrightText: 2026 The Avstand developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds everything and runs every test: in the normal build, the calculations once more on arm64
-# under qemu-user, the arm64 package with its installed program under qemu-user, the fuzz targets
-# for a bounded time, and last every test again under AddressSanitizer and
-# UndefinedBehaviorSanitizer. Installs what is missing first.
+# under qemu-user, the arm64 package with its installed program under qemu-user, the calculations
+# on Windows under Wine and in WebAssembly under node, the fuzz targets for a bounded time, and
+# last every test again under AddressSanitizer and UndefinedBehaviorSanitizer. Installs what is
+# missing first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -27,6 +28,9 @@ timeout 20m scripts/test-arm64-package.sh
 
 echo "== calculation tests on Windows, cross-built with MinGW-w64 and run under Wine"
 timeout 15m scripts/test-windows-calc.sh
+
+echo "== calculation tests in WebAssembly, built with emscripten and run under node"
+timeout 15m scripts/test-wasm-calc.sh
 
 echo "== the Windows program under Wine"
 skipped=()

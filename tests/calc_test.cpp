@@ -123,6 +123,30 @@ INSTANTIATE_TEST_SUITE_P(Published, CalcValues, ::testing::ValuesIn(kValueCases)
                              return n;
                          });
 
+// Arguments far from the window's, where log10 x is some hundreds: an error of the logarithm, or
+// of the power's exponent, grows with it, so a logarithm or power no wider than double misses
+// here by a hundred ulp and more. Worked out step by step in 400-bit arithmetic with mpmath, each
+// step rounded to a 64-bit significand or to double where the calculation rounds it.
+const ValueCase kFarCases[] = {
+    {"multiband tiny arguments", [] { return calc::CalcMultibandSpacing(1e-150, 1e-150); },
+     1.5639570525391934e-10},
+    {"multiband huge arguments", [] { return calc::CalcMultibandSpacing(1e150, 1e150); },
+     156395705253919.34},
+    {"bandwidth tiny arguments",
+     [] { return calc::CalcBandwidthSpacing(1e-150, 1e-150, 50, 1e-150); }, 2.638272772085266e-10},
+    {"bandwidth tiny wire", [] { return calc::CalcBandwidthSpacing(3.68, 3.72, 50, 1e-290); },
+     3.745853983338847e-155},
+};
+
+INSTANTIATE_TEST_SUITE_P(FarArguments, CalcValues, ::testing::ValuesIn(kFarCases),
+                         [](const auto& info) {
+                             std::string n = info.param.name;
+                             for (char& ch : n)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return n;
+                         });
+
 enum class Kind { ZeroDivide, InvalidOp, Overflow };
 
 struct FailCase {
@@ -156,7 +180,9 @@ TEST_P(CalcFailures, RaisesItsKindAndLeavesNoFlag) {
     } catch (const calc::EMathError& e) {
         EXPECT_EQ(KindOf(e), c.kind) << c.name << ": " << e.what();
     }
+#if !defined(__EMSCRIPTEN__) // WebAssembly has no exception flags to leave behind
     EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT & ~FE_INEXACT), 0) << "flags left behind";
+#endif
     // The next calculation is untouched by the failure.
     EXPECT_EQ(calc::CalcFrequencyRatio(3.68, 3.72), 1.0108695652173914);
 }
@@ -209,11 +235,15 @@ TEST(CalcFailureKinds, CarryTheirFixedMessages) {
 }
 
 TEST(CalcEnvironment, FlagsSetByEarlierCodeDoNotLeakIn) {
+#if defined(__EMSCRIPTEN__)
+    GTEST_SKIP() << "WebAssembly has no exception flags for earlier code to set";
+#else
     std::feraiseexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW);
     EXPECT_EQ(calc::CalcWireDiameter(1.5), 1.381976597885342);
     std::feraiseexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW);
     EXPECT_LE(UlpDistance(calc::CalcMultibandSpacing(7.1, 1.4), 76.12987587138959), kMaxUlps);
     std::feclearexcept(FE_ALL_EXCEPT);
+#endif
 }
 
 TEST(CalcEnvironment, UnderflowIsSilent) {
