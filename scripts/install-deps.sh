@@ -21,6 +21,7 @@ PACKAGES=(
   lintian man-db groff-base
   g++-mingw-w64-x86-64-posix wine wine64 nsis ninja-build
   emscripten nodejs glibc-source python3-mpmath python3-gmpy2
+  python3-fonttools
 )
 
 missing=()

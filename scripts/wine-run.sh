@@ -31,12 +31,15 @@ if ! cmp -s "$settings" "$WINEPREFIX/.avstand-settings.reg"; then
 fi
 # Every Windows has Tahoma in its Fonts folder. Debian's Wine does not find the copy fonts-wine
 # ships in Wine's data folder and substitutes DejaVu Sans, so the prefix gets it where Windows
-# keeps it.
+# keeps it, without the bitmap strikes Wine's copy carries for 8 to 16 pixels: Wine's GDI draws
+# those with narrower advances than it reports (scripts/outline-font.py), so Qt, which places
+# glyphs by the reported widths, would spread them out. Windows' Tahoma has no strikes.
 fonts="$WINEPREFIX/drive_c/windows/Fonts"
 for f in tahoma.ttf tahomabd.ttf; do
-  if [ ! -f "$fonts/$f" ] && [ -f "/usr/share/wine/fonts/$f" ]; then
+  if [ ! -f "$WINEPREFIX/.outline-$f" ] && [ -f "/usr/share/wine/fonts/$f" ]; then
     mkdir -p "$fonts"
-    cp "/usr/share/wine/fonts/$f" "$fonts/"
+    "$(dirname "$settings")/outline-font.py" "/usr/share/wine/fonts/$f" "$fonts/$f"
+    touch "$WINEPREFIX/.outline-$f"
   fi
 done
 exec "$wine" "$@"

@@ -38,7 +38,15 @@ int wmain(int argc, wchar_t** argv) {
     printf("%ls\n", face);
     for (int i = 3; i < argc; ++i) {
         PatBlt(dc, 0, 0, w, h, WHITENESS);
-        TextOutW(dc, 8, 8, argv[i], (int)wcslen(argv[i]));
+        // Each glyph at the previous one's origin plus its width, as Windows places a text drawn
+        // without widths of its own. Wine's TextOutW places some glyphs a pixel off the widths
+        // it reports (GetCharWidth32W, GetTextExtentPoint32W), so the widths are passed here.
+        const int n = (int)wcslen(argv[i]);
+        INT* dx = (INT*)calloc(n ? n : 1, sizeof(INT));
+        for (int k = 0; k < n; ++k)
+            GetCharWidth32W(dc, argv[i][k], argv[i][k], &dx[k]);
+        ExtTextOutW(dc, 8, 8, 0, NULL, argv[i], n, dx);
+        free(dx);
         GdiFlush();
         int left = w, right = -1, top = h, bottom = -1;
         for (int y = 0; y < h; ++y)

@@ -167,10 +167,31 @@ def gdi_inks(s, face, px, texts):
     return blocks, face_taken
 
 
-def gdi_glyphs(s, face, text):
-    """The glyphs of text as GDI itself draws it in face at 11 pixels, and the face GDI took."""
-    (rows,), taken = gdi_inks(s, face, 11, [text])
+def gdi_glyphs(s, face, text, px=11):
+    """The glyphs of text as GDI itself draws it in face at px pixels, and the face GDI took."""
+    (rows,), taken = gdi_inks(s, face, px, [text])
     return glyphs([r for r in rows if r]), taken
+
+
+def check_tahoma_glyphs(s, scale):
+    """The texts are Tahoma's: each glyph of a button's caption, and of a caption, a unit and a
+    value of the numeric controls, is the one GDI draws in Tahoma at the window font's size,
+    where a substitute face's differ. Only the glyphs are compared, not the spaces between
+    them."""
+    shot = s.shot()
+    wanted = dict(WINDOW_TEXTS)
+    for text in ("Avslutt", "Beregn!", "Frekvens", "MHz", "7.100"):
+        want, face = gdi_glyphs(s, "Tahoma", text, font_pixels(scale))
+        check(face == "Tahoma", f"Wine has no Tahoma: GDI took {face!r}")
+        got = glyphs(ink_rows(dark(shot, scaled(wanted[text], scale))))
+        check(same_glyphs(got, want), f"'{text}' is not drawn in Tahoma:\n" + "\n".join(got) +
+              "\nTahoma:\n" + "\n".join(want))
+
+
+def font_pixels(scale):
+    """The window font's height at a display scaling, as Windows rounds it: halves away from
+    zero."""
+    return int(11 * scale + 0.5)
 
 
 def label_text(value, precision):
@@ -282,7 +303,7 @@ def check_texts_as_gdi_draws(s, scale, tolerance):
     cut, and it is Tahoma (a substitute's ink is wider by far). Returns the widths, for the
     log."""
     shot = s.shot()
-    px = round(11 * scale)
+    px = font_pixels(scale)
     texts = [t for t, _ in WINDOW_TEXTS]
     inks, face = gdi_inks(s, "Tahoma", px, texts)
     check(face == "Tahoma", f"Wine has no Tahoma: GDI took {face!r}")
@@ -316,17 +337,7 @@ def case_window(s):
         info[key] = value.strip()
     check((int(info["Width"]), int(info["Height"])) == CLIENT,
           f"client size {info['Width']}x{info['Height']}")
-    # The texts are Tahoma's: each glyph of a button's caption, and of a caption, a unit and a
-    # value of the numeric controls, is the one GDI draws in Tahoma, where a substitute face's
-    # differ. Only the glyphs are compared here, not the spaces between them.
-    shot = s.shot()
-    wanted = dict(WINDOW_TEXTS)
-    for text in ("Avslutt", "Beregn!", "Frekvens", "MHz", "7.100"):
-        want, face = gdi_glyphs(s, "Tahoma", text)
-        check(face == "Tahoma", f"Wine has no Tahoma: GDI took {face!r}")
-        got = glyphs(ink_rows(dark(shot, wanted[text])))
-        check(same_glyphs(got, want), f"'{text}' is not drawn in Tahoma:\n" + "\n".join(got) +
-              "\nTahoma:\n" + "\n".join(want))
+    check_tahoma_glyphs(s, 1.0)
     # And they are spaced as Windows spaces them: each text's ink is as wide as GDI's drawing of
     # it, so nothing is cut and nothing spread out.
     for text, got, want in check_texts_as_gdi_draws(s, 1.0, lambda width: 1):
@@ -335,8 +346,8 @@ def case_window(s):
 
 def case_scaled(s):
     # At 125 % and 150 % display scaling (the prefix's LogPixels) the window opens scaled: its
-    # client grows in proportion, its texts are Tahoma at the scaled size and none is cut, the
-    # fields take keys, the buttons work, and Avslutt ends it with 0.
+    # client grows in proportion, its texts are as wide as GDI's Tahoma at the scaled size and
+    # none is cut, the fields take keys, the buttons work, and Avslutt ends it with 0.
     scale = s.scale
     wid = s.start()
     info = window_info(s, wid)
@@ -344,10 +355,13 @@ def case_scaled(s):
     want = (CLIENT[0] * scale, CLIENT[1] * scale)
     check(all(abs(got - w) <= 1 for got, w in zip(size, want)),
           f"client size {size[0]}x{size[1]} at {s.dpi} dpi, not {want[0]:.1f}x{want[1]:.1f}")
-    # The font is sized by the ratio of resolutions, which GDI rounds to whole pixels and Qt does
-    # not: a few per cent either way. A substitute face, or a glyph cut off, is far more.
+    # Qt places each glyph at a whole pixel of the unscaled window, so at 125 % each of GDI's
+    # advances grows or shrinks by up to half such a pixel: a text's width may differ from GDI's
+    # by a few per cent, up to 12 % for the digits. A glyph cut off is more than that. (Qt's
+    # glyphs are GDI's, but antialiased otherwise than GDI's own drawing: their shapes are
+    # compared at 100 % only.)
     for text, got, w in check_texts_as_gdi_draws(
-            s, scale, lambda width: max(2, round(0.04 * width))):
+            s, scale, lambda width: max(2, round(0.15 * width))):
         print(f"  {got:4d} px, GDI {w:4d} px: {text}")
     before = s.shot()
     s.click(centre(scaled(NIO_F2, scale)))
@@ -492,6 +506,12 @@ def case_installer(s):
         check(s.wine("reg", "query", key) != 0, f"left behind: {key}")
 
 
+def case_picture(s):
+    # Not a test: the README's picture of the window under Wine (at the prefix's resolution).
+    wid = s.start()
+    s.tool("import", "-window", wid, s.picture)
+
+
 CASES = {
     "window": case_window,
     "scaled_120": case_scaled,
@@ -511,19 +531,22 @@ def main():
     parser.add_argument("--folder", required=True, help="the unpacked portable zip")
     parser.add_argument("--installer", required=True)
     parser.add_argument("--gdi-ink", required=True, help="gdi_ink.exe")
-    parser.add_argument("case", choices=sorted(CASES))
+    parser.add_argument("--picture", help="where the picture case writes its PNG")
+    parser.add_argument("case", choices=sorted(CASES) + ["picture", "picture_144"])
     args = parser.parse_args()
 
     def open_session():
-        dpi = int(args.case.split("_")[1]) if args.case.startswith("scaled_") else 96
+        dpi = int(args.case.split("_")[1]) if "_1" in args.case else 96
         session = WineSession(os.path.join(os.path.abspath(args.folder), "avstand.exe"), dpi)
         session.installer = os.path.abspath(args.installer)
         session.gdi_ink = os.path.abspath(args.gdi_ink)
+        session.picture = args.picture
         return session
 
     return run_case("wine e2e", args.case,
                     ("Xvfb", "openbox", "xdotool", "xwininfo", "import", "xclip", "setxkbmap"),
-                    open_session, CASES[args.case])
+                    open_session,
+                    case_picture if args.case.startswith("picture") else CASES[args.case])
 
 
 if __name__ == "__main__":
