@@ -93,6 +93,7 @@ class WineSession(Session):
         self.app = subprocess.Popen([WINE_RUN, self.binary], env=self.env,
                                     stdout=self.log("app.out"), stderr=self.log("app.err"))
         self.procs.append(self.app)
+        self.watch_program()
 
     def crash_report(self, err):
         crash = wine_crash(err)
