@@ -97,11 +97,6 @@ QFont WindowFont(int pixelHeightAt96Dpi) {
     // A point is 1/72 inch: at 96 dpi, 11 pixels are 8.25 points. Windows rounds "8 points" to
     // exactly these 11 pixels, which Qt's 8 points (10.67 pixels) would not.
     font.setPointSizeF(pixelHeightAt96Dpi * 72.0 / 96.0);
-#ifdef Q_OS_WIN
-    // A Windows program's texts are GDI's at every display scaling. Qt draws with GDI at 100 %
-    // but with DirectWrite's unhinted widths at 125 % or 150 %, unless asked for full hinting.
-    font.setHintingPreference(QFont::PreferFullHinting);
-#endif
     return font;
 }
 

@@ -356,11 +356,9 @@ def case_scaled(s):
     want = (CLIENT[0] * scale, CLIENT[1] * scale)
     check(all(abs(got - w) <= 1 for got, w in zip(size, want)),
           f"client size {size[0]}x{size[1]} at {s.dpi} dpi, not {want[0]:.1f}x{want[1]:.1f}")
-    # Qt places each glyph at a whole pixel of the unscaled window, so at 125 % each of GDI's
-    # advances grows or shrinks by up to half such a pixel: a text's width may differ from GDI's
-    # by a few per cent, up to 12 % for the digits. A glyph cut off is more than that. (Qt's
-    # glyphs are GDI's, but antialiased otherwise than GDI's own drawing: their shapes are
-    # compared at 100 % only.)
+    # At these scalings Qt draws with DirectWrite, whose unhinted widths are up to 12 % narrower
+    # than GDI's hinted ones at the rounded size. A glyph cut off is more than that. (Nor are
+    # DirectWrite's glyphs GDI's: their shapes are compared at 100 % only.)
     for text, got, w in check_texts_as_gdi_draws(
             s, scale, lambda width: max(2, round(0.15 * width))):
         print(f"  {got:4d} px, GDI {w:4d} px: {text}")
