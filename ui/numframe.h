@@ -72,7 +72,6 @@ inline void DrawCaptionAndUnit(QPainter& p, const QRect& box, int height, int wi
 // self-sizing label grows the same way, away from its anchor.
 struct TextReach {
     int left = 0, right = 0;
-    bool operator==(const TextReach&) const = default;
 };
 
 // The reach for a control of width whose box starts at leftSpace and is boxWidth wide. Ink that
