@@ -38,7 +38,7 @@ cmake -G Ninja -S "$src" -B "$work/build" \
 
 build_and_install() {
 src=$(qt_source_dir "$work")
-echo "== building Qt for Windows ($(ninja -C "$work/build" -n 2>/dev/null | tail -n1 | sed 's/^\[[0-9]*\/\([0-9]*\)\].*/\1/') steps; 40 to 80 minutes on 2 cores)"
+echo "== building Qt for Windows ($(ninja -C "$work/build" -n 2>/dev/null | tail -n1 | sed 's/^\[[0-9]*\/\([0-9]*\)\].*/\1/') steps; 40 to 90 minutes on 2 cores)"
 cmake --build "$work/build" --parallel "$(nproc)"
 cmake --install "$work/build" >/dev/null
 qt_keep_licences "$src" "$prefix"

@@ -37,7 +37,7 @@ skipped=()
 if scripts/build-qt-windows.sh --cached; then
     timeout 20m scripts/test-windows.sh
 else
-    skipped+=("the Windows end-to-end tests (tests/wine): no Qt for Windows in the cache; scripts/build-qt-windows.sh builds it once, in 40 to 80 minutes")
+    skipped+=("the Windows end-to-end tests (tests/wine): no Qt for Windows in the cache; scripts/build-qt-windows.sh builds it once, in 40 to 90 minutes")
     echo "SKIPPED: ${skipped[-1]}"
 fi
 
