@@ -26,42 +26,15 @@ fi
 EMSDK=$(qt_wasm_emsdk)
 export EMSDK
 
-fetch_and_configure() {
-qt_fetch_source "$work"
-src=$(qt_source_dir "$work")
-
-echo "== configuring Qt for WebAssembly"
-cmake -G Ninja -S "$src" -B "$work/build" \
-  -DCMAKE_TOOLCHAIN_FILE="$QT_WASM_TOOLCHAIN" \
-  -DCMAKE_INSTALL_PREFIX="$prefix" \
-  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-  "${QT_WASM_OPTIONS[@]}" >"$work/configure.log" 2>&1 ||
-  { tail -n 30 "$work/configure.log" >&2; exit 1; }
-grep -E 'Emscripten|emscripten' "$work/configure.log" | head -n 3 || true
+# configure SRC WORK
+configure() {
+  cmake -G Ninja -S "$1" -B "$2/build" \
+    -DCMAKE_TOOLCHAIN_FILE="$QT_WASM_TOOLCHAIN" \
+    -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+    "${QT_WASM_OPTIONS[@]}" >"$2/configure.log" 2>&1 ||
+    { tail -n 30 "$2/configure.log" >&2; exit 1; }
+  grep -E 'Emscripten|emscripten' "$2/configure.log" | head -n 3 || true
 }
 
-build_and_install() {
-src=$(qt_source_dir "$work")
-echo "== building Qt for WebAssembly ($(ninja -C "$work/build" -n 2>/dev/null | tail -n1 | sed 's/^\[[0-9]*\/\([0-9]*\)\].*/\1/') steps; about 40 minutes on 2 cores)"
-cmake --build "$work/build" --parallel "$(nproc)"
-cmake --install "$work/build" >/dev/null
-qt_keep_licences "$src" "$prefix"
-rm -rf "$work"
-touch "$prefix/.complete"
-elapsed=$(($(date +%s) - started))
-echo "Qt for WebAssembly built in $((elapsed / 60)) min $((elapsed % 60)) s: $prefix ($(du -sh "$prefix" | cut -f1))"
-}
-
-started=$(date +%s)
-work="$prefix.work"
-rm -rf "$prefix"
-# An interrupted build of the same source and options goes on where it stopped.
-if [ -f "$work/build/build.ninja" ]; then
-  echo "== resuming the build in $work"
-else
-  rm -rf "$work"
-  fetch_and_configure
-fi
-[ "$mode" = --configure-only ] && { echo "configured in $work/build"; exit 0; }
-build_and_install
-exit 0
+qt_build_cached WebAssembly "$prefix" "about 40 minutes" configure "$mode"

@@ -24,39 +24,13 @@ fi
 [ "${1:-}" = --cached ] && exit 1
 "$root/scripts/install-deps.sh"
 
-fetch_and_configure() {
-qt_fetch_source "$work"
-src=$(qt_source_dir "$work")
-
-echo "== configuring Qt for Windows"
-cmake -G Ninja -S "$src" -B "$work/build" \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/x86_64-w64-mingw32.cmake" \
-  -DCMAKE_INSTALL_PREFIX="$prefix" \
-  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-  "${QT_WINDOWS_OPTIONS[@]}" >"$work/configure.log"
+# configure SRC WORK
+configure() {
+  cmake -G Ninja -S "$1" -B "$2/build" \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/x86_64-w64-mingw32.cmake" \
+    -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+    "${QT_WINDOWS_OPTIONS[@]}" >"$2/configure.log"
 }
 
-build_and_install() {
-src=$(qt_source_dir "$work")
-echo "== building Qt for Windows ($(ninja -C "$work/build" -n 2>/dev/null | tail -n1 | sed 's/^\[[0-9]*\/\([0-9]*\)\].*/\1/') steps; 40 to 90 minutes on 2 cores)"
-cmake --build "$work/build" --parallel "$(nproc)"
-cmake --install "$work/build" >/dev/null
-qt_keep_licences "$src" "$prefix"
-rm -rf "$work"
-touch "$prefix/.complete"
-elapsed=$(($(date +%s) - started))
-echo "Qt for Windows built in $((elapsed / 60)) min $((elapsed % 60)) s: $prefix ($(du -sh "$prefix" | cut -f1))"
-}
-
-started=$(date +%s)
-work="$prefix.work"
-rm -rf "$prefix"
-# An interrupted build of the same source and options goes on where it stopped.
-if [ -f "$work/build/build.ninja" ]; then
-  echo "== resuming the build in $work"
-else
-  rm -rf "$work"
-  fetch_and_configure
-fi
-build_and_install
-exit 0
+qt_build_cached Windows "$prefix" "40 to 90 minutes" configure

@@ -57,3 +57,34 @@ qt_keep_licences() {
   [ -f "$1/debian/copyright" ] && cp "$1/debian/copyright" "$2/share/licenses/debian-copyright"
   return 0
 }
+
+# qt_build_cached NAME PREFIX TIME CONFIGURE [--configure-only]: builds Qt for NAME in PREFIX.work
+# and installs it into PREFIX, marked complete. An interrupted build of the same source and
+# options goes on where it stopped; otherwise the source is fetched anew and `CONFIGURE SRC WORK`
+# configures it into WORK/build. TIME says, in words, how long a build takes on 2 cores.
+qt_build_cached() {
+  local name=$1 prefix=$2 time=$3 configure=$4 mode=${5:-} work="$2.work" started src elapsed
+  started=$(date +%s)
+  rm -rf "$prefix"
+  if [ -f "$work/build/build.ninja" ]; then
+    echo "== resuming the build in $work"
+  else
+    rm -rf "$work"
+    qt_fetch_source "$work"
+    echo "== configuring Qt for $name"
+    "$configure" "$(qt_source_dir "$work")" "$work"
+  fi
+  if [ "$mode" = --configure-only ]; then
+    echo "configured in $work/build"
+    return 0
+  fi
+  src=$(qt_source_dir "$work")
+  echo "== building Qt for $name ($(ninja -C "$work/build" -n 2>/dev/null | tail -n1 | sed 's/^\[[0-9]*\/\([0-9]*\)\].*/\1/') steps; $time on 2 cores)"
+  cmake --build "$work/build" --parallel "$(nproc)"
+  cmake --install "$work/build" >/dev/null
+  qt_keep_licences "$src" "$prefix"
+  rm -rf "$work"
+  touch "$prefix/.complete"
+  elapsed=$(($(date +%s) - started))
+  echo "Qt for $name built in $((elapsed / 60)) min $((elapsed % 60)) s: $prefix ($(du -sh "$prefix" | cut -f1))"
+}
