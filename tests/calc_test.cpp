@@ -34,6 +34,17 @@ std::int64_t UlpDistance(double a, double b) {
 
 constexpr std::int64_t kMaxUlps = 4;
 
+// A case's name as GoogleTest takes it: its letters and digits, every other character a "_".
+struct CaseName {
+    template <class Info> std::string operator()(const Info& info) const {
+        std::string n = info.param.name;
+        for (char& ch : n)
+            if (!std::isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return n;
+    }
+};
+
 struct ValueCase {
     const char* name;
     std::function<double()> call;
@@ -114,14 +125,7 @@ const ValueCase kValueCases[] = {
     {"wire 1000", [] { return calc::CalcWireDiameter(1000); }, 35.682482323055424},
 };
 
-INSTANTIATE_TEST_SUITE_P(Published, CalcValues, ::testing::ValuesIn(kValueCases),
-                         [](const auto& info) {
-                             std::string n = info.param.name;
-                             for (char& ch : n)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Published, CalcValues, ::testing::ValuesIn(kValueCases), CaseName());
 
 // Arguments far from the window's, where log10 x is some hundreds: an error of the logarithm, or
 // of the power's exponent, grows with it, so a logarithm or power no wider than double misses
@@ -138,14 +142,7 @@ const ValueCase kFarCases[] = {
      3.745853983338847e-155},
 };
 
-INSTANTIATE_TEST_SUITE_P(FarArguments, CalcValues, ::testing::ValuesIn(kFarCases),
-                         [](const auto& info) {
-                             std::string n = info.param.name;
-                             for (char& ch : n)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(FarArguments, CalcValues, ::testing::ValuesIn(kFarCases), CaseName());
 
 enum class Kind { ZeroDivide, InvalidOp, Overflow };
 
@@ -219,14 +216,7 @@ const FailCase kFailCases[] = {
      Kind::Overflow},
 };
 
-INSTANTIATE_TEST_SUITE_P(Published, CalcFailures, ::testing::ValuesIn(kFailCases),
-                         [](const auto& info) {
-                             std::string n = info.param.name;
-                             for (char& ch : n)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Published, CalcFailures, ::testing::ValuesIn(kFailCases), CaseName());
 
 TEST(CalcFailureKinds, CarryTheirFixedMessages) {
     EXPECT_STREQ(calc::EZeroDivide().what(), "Floating point division by zero");
