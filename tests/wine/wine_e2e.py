@@ -168,23 +168,18 @@ def gdi_inks(s, face, px, texts):
     return blocks, face_taken
 
 
-def gdi_glyphs(s, face, text, px=11):
-    """The glyphs of text as GDI itself draws it in face at px pixels, and the face GDI took."""
-    (rows,), taken = gdi_inks(s, face, px, [text])
-    return glyphs([r for r in rows if r]), taken
-
-
-def check_tahoma_glyphs(s, scale):
+def check_tahoma_glyphs(s):
     """The texts are Tahoma's: each glyph of a button's caption, and of a caption, a unit and a
-    value of the numeric controls, is the one GDI draws in Tahoma at the window font's size,
-    where a substitute face's differ. Only the glyphs are compared, not the spaces between
-    them."""
+    value of the numeric controls, is the one GDI draws in Tahoma, where a substitute face's
+    differ. Only the glyphs are compared, not the spaces between them."""
     shot = s.shot()
     wanted = dict(WINDOW_TEXTS)
-    for text in ("Avslutt", "Beregn!", "Frekvens", "MHz", "7.100"):
-        want, face = gdi_glyphs(s, "Tahoma", text, font_pixels(scale))
-        check(face == "Tahoma", f"Wine has no Tahoma: GDI took {face!r}")
-        got = glyphs(ink_rows(dark(shot, scaled(wanted[text], scale))))
+    texts = ("Avslutt", "Beregn!", "Frekvens", "MHz", "7.100")
+    inks, face = gdi_inks(s, "Tahoma", 11, texts)
+    check(face == "Tahoma", f"Wine has no Tahoma: GDI took {face!r}")
+    for text, rows in zip(texts, inks):
+        want = glyphs([r for r in rows if r])
+        got = glyphs(ink_rows(dark(shot, wanted[text])))
         check(same_glyphs(got, want), f"'{text}' is not drawn in Tahoma:\n" + "\n".join(got) +
               "\nTahoma:\n" + "\n".join(want))
 
@@ -338,7 +333,7 @@ def case_window(s):
         info[key] = value.strip()
     check((int(info["Width"]), int(info["Height"])) == CLIENT,
           f"client size {info['Width']}x{info['Height']}")
-    check_tahoma_glyphs(s, 1.0)
+    check_tahoma_glyphs(s)
     # And they are spaced as Windows spaces them: each text's ink is as wide as GDI's drawing of
     # it, so nothing is cut and nothing spread out.
     for text, got, want in check_texts_as_gdi_draws(s, 1.0, lambda width: 1):
