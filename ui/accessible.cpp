@@ -33,6 +33,8 @@ public:
     virtual QString ShownText() const = 0;
     virtual QRect TextBox() const = 0;
 
+    // Both interfaces have a text(): the widget's by kind, the text interface's by range.
+    using QAccessibleWidget::text;
     QString text(int startOffset, int endOffset) const override {
         return ShownText().mid(startOffset, endOffset - startOffset);
     }

@@ -26,6 +26,9 @@
 // pulls it in. Q_INIT_RESOURCE must stand outside any namespace.
 static void InitResources() {
     Q_INIT_RESOURCE(avstand);
+#ifdef __EMSCRIPTEN__
+    Q_INIT_RESOURCE(fonts);
+#endif
 }
 
 namespace app {
@@ -42,8 +45,13 @@ ErrorReporter& ReporterStore() {
     return reporter;
 }
 
+#ifdef __EMSCRIPTEN__
+// A page has no fonts of its own: the program carries fonts-wine's Tahoma-compatible font.
+constexpr auto kWineTahoma = ":/fonts/tahoma.ttf";
+#else
 // Where Debian's fonts-wine puts its Tahoma-compatible font.
 constexpr auto kWineTahoma = "/usr/share/wine/fonts/tahoma.ttf";
+#endif
 
 } // namespace
 
@@ -109,9 +117,19 @@ void ShowErrorBox(const QString& caption, const QString& text) {
     if (QWidget* grabber = QWidget::mouseGrabber()) {
         grabber->releaseMouse();
     }
+#ifdef __EMSCRIPTEN__
+    // A page cannot run a nested event loop: the box is application modal and the handler goes
+    // on; the box blocks the window until OK, as exec would.
+    auto* box = new QMessageBox(QMessageBox::Critical, caption, text, QMessageBox::Ok,
+                                QApplication::activeWindow());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::ApplicationModal);
+    box->open();
+#else
     QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok,
                     QApplication::activeWindow());
     box.exec();
+#endif
 }
 
 bool RunGuarded(const std::function<void()>& handler) {
@@ -144,7 +162,11 @@ bool CheckNumberLocale(NumCLocale cLocale) {
 
 void InitApplication(QApplication& application) {
     InitResources();
+#ifdef AVSTAND_PROGRAM_FILE
+    SetApplicationTitle(TitleFromExecutable(QStringLiteral(AVSTAND_PROGRAM_FILE)));
+#else
     SetApplicationTitle(TitleFromExecutable(QCoreApplication::applicationFilePath()));
+#endif
     QCoreApplication::setApplicationVersion(QStringLiteral(AVSTAND_VERSION));
     InstallNumAccessibility();
     // The window sets its own font. The application's stays the desktop's, so that the error
@@ -201,7 +223,12 @@ void ShowCentred(QWidget& window) {
     }
     const QPoint placed = CentredFramePosition(window);
     window.move(placed);
+#ifdef __EMSCRIPTEN__
+    // In a page show() fills the page; the window keeps its own size, placed like any other.
+    window.showNormal();
+#else
     window.show();
+#endif
     CentreWhenFramed(window, placed);
 }
 

@@ -18,6 +18,17 @@ set_target_properties(keymap_vk PROPERTIES AUTOMOC OFF)
 target_include_directories(keymap_vk PUBLIC ${PROJECT_SOURCE_DIR}/ui)
 target_link_libraries(keymap_vk PUBLIC Qt6::Core)
 
+# A browser's key codes and characters in the same terms; plain code, tested everywhere too.
+add_library(keymap_web STATIC ${CMAKE_CURRENT_LIST_DIR}/keymap_web.cpp)
+set_target_properties(keymap_web PROPERTIES AUTOMOC OFF)
+target_include_directories(keymap_web PUBLIC ${PROJECT_SOURCE_DIR}/ui)
+target_link_libraries(keymap_web PUBLIC Qt6::Core)
+
+if(EMSCRIPTEN)
+    target_sources(numctl PRIVATE ${CMAKE_CURRENT_LIST_DIR}/keymap_wasm.cpp)
+    target_link_libraries(numctl PRIVATE keymap_web)
+    return()
+endif()
 if(WIN32)
     target_sources(numctl PRIVATE ${CMAKE_CURRENT_LIST_DIR}/keymap_win.cpp)
     target_link_libraries(numctl PRIVATE keymap_vk)

@@ -9,6 +9,10 @@
 
 #include <QApplication>
 
+#ifdef __EMSCRIPTEN__
+#include "web_page.h"
+#endif
+
 int main(int argc, char** argv) {
     // Before anything else computes: the calculations rely on this floating-point state.
     calc::InitFloatingPoint();
@@ -21,9 +25,13 @@ int main(int argc, char** argv) {
 
     TForm1 form; // runs FormCreate
     Form1 = &form;
+#ifdef __EMSCRIPTEN__
+    web::StartInPage(form);
+#endif
     ShowMainWindow(form);
 
-    // Avslutt and closing the window both end the loop with 0.
+    // Avslutt and closing the window both end the loop with 0. In a page exec returns at once,
+    // leaving main's frame (and the window in it) alive while the browser runs the events.
     const int code = QApplication::exec();
     Form1 = nullptr;
     return code;

@@ -16,8 +16,21 @@ include(${CMAKE_CURRENT_LIST_DIR}/icon.cmake)
 qt_add_resources(avstand_ui avstand PREFIX / BASE ${AVSTAND_ICON_DIR}
                  FILES ${AVSTAND_ICON_DIR}/avstand.png)
 
-add_executable(avstand ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
-target_link_libraries(avstand PRIVATE avstand_ui)
+if(EMSCRIPTEN)
+    set(AVSTAND_TAHOMA_DIR /usr/share/wine/fonts CACHE PATH "Where fonts-wine's tahoma.ttf is")
+    # Qt's own executable command adds what a page needs: its loader and the static plugins.
+    qt_add_executable(avstand ${CMAKE_CURRENT_LIST_DIR}/main.cpp ${CMAKE_CURRENT_LIST_DIR}/web_page.cpp
+                      ${CMAKE_CURRENT_LIST_DIR}/web_page.h)
+    target_link_libraries(avstand PRIVATE avstand_ui)
+    # A page has no executable file to name the application after.
+    target_compile_definitions(avstand_ui PRIVATE AVSTAND_PROGRAM_FILE="avstand.js")
+    # Nor any fonts: the window's comes along as a resource.
+    qt_add_resources(avstand_ui fonts PREFIX /fonts BASE ${AVSTAND_TAHOMA_DIR}
+                     FILES ${AVSTAND_TAHOMA_DIR}/tahoma.ttf)
+else()
+    add_executable(avstand ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
+    target_link_libraries(avstand PRIVATE avstand_ui)
+endif()
 
 if(WIN32)
     # A GUI program (no console window) carrying MAINICON and its version block.
