@@ -19,11 +19,11 @@ quint32 WebCodeToXkb(QStringView code);
 
 // What one key press tells of its key.
 struct WebKeyPress {
-    QString code;         // KeyboardEvent.code
-    QString key;          // KeyboardEvent.key: a character, "Dead", or a key name
-    bool shift = false;   // Shift held
-    bool chord = false;   // Ctrl, Alt, AltGr or Meta held: key is no level of the layout
-    QString mapLevel0;    // the browser's layout map for code, where it has one, else empty
+    QString code;       // KeyboardEvent.code
+    QString key;        // KeyboardEvent.key: a character, "Dead", or a key name
+    bool shift = false; // Shift held
+    bool chord = false; // Ctrl, Alt, AltGr or Meta held: key is no level of the layout
+    QString mapLevel0;  // the browser's layout map for code, where it has one, else empty
 };
 
 // The two levels of a key, learnt from the presses seen so far. A press shows one level; the

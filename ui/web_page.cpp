@@ -27,7 +27,8 @@ protected:
             for (QWidget* w : QApplication::topLevelWidgets())
                 w->hide();
             emscripten::val::global("window").call<bool>(
-                "dispatchEvent", emscripten::val::global("Event").new_(std::string("avstand-ended")));
+                "dispatchEvent",
+                emscripten::val::global("Event").new_(std::string("avstand-ended")));
         }
         return false;
     }

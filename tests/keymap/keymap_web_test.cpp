@@ -16,11 +16,11 @@ namespace {
 struct WebCase {
     const char* name;
     const char* code;
-    const char* key;         // KeyboardEvent.key alone
-    const char* shiftedKey;  // and with Shift
-    char16_t inserts;        // 0: nothing
-    char16_t shiftInserts;   // with Shift, once the key has been pressed alone
-    char16_t shiftFirst;     // with Shift, as the key's first press
+    const char* key;        // KeyboardEvent.key alone
+    const char* shiftedKey; // and with Shift
+    char16_t inserts;       // 0: nothing
+    char16_t shiftInserts;  // with Shift, once the key has been pressed alone
+    char16_t shiftFirst;    // with Shift, as the key's first press
 };
 
 std::ostream& operator<<(std::ostream& os, const WebCase& c) {
