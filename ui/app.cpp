@@ -105,6 +105,11 @@ QFont WindowFont(int pixelHeightAt96Dpi) {
     // A point is 1/72 inch: at 96 dpi, 11 pixels are 8.25 points. Windows rounds "8 points" to
     // exactly these 11 pixels, which Qt's 8 points (10.67 pixels) would not.
     font.setPointSizeF(pixelHeightAt96Dpi * 72.0 / 96.0);
+#ifdef __EMSCRIPTEN__
+    // A page has no font configuration: unhinted, glyphs land between pixels and blur, and the
+    // same text looks different in each place. Windows hints its fonts fully.
+    font.setHintingPreference(QFont::PreferFullHinting);
+#endif
     return font;
 }
 
