@@ -24,7 +24,7 @@ mkdir -p "$dir"
     -DAVSTAND_BUILD_BENCH=OFF >"$dir/configure.log" 2>&1 || { tail -n 40 "$dir/configure.log" >&2; exit 1; }
 cmake --build "$dir" -j"$(nproc)"
 rm -rf "$dir/site"
-cmake --install "$dir" --prefix "$dir/site" >/dev/null
+cmake --install "$dir" --prefix "$root/$dir/site" >/dev/null
 
 raw=$(du -sb "$dir/site" | cut -f1)
 gz=0

@@ -130,6 +130,8 @@ void ShowErrorBox(const QString& caption, const QString& text) {
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::ApplicationModal);
     box->open();
+    // Nothing activates a new window in a page: the box takes the keys itself.
+    box->activateWindow();
 #else
     QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok,
                     QApplication::activeWindow());
@@ -177,6 +179,10 @@ void InitApplication(QApplication& application) {
     // The window sets its own font. The application's stays the desktop's, so that the error
     // boxes are the desktop's message boxes in its message font.
     application.setWindowIcon(QIcon(QStringLiteral(":/avstand.png")));
+#ifdef __EMSCRIPTEN__
+    // A page has no desktop font for them; the boxes take the window's, as on Windows.
+    application.setFont(WindowFont(11));
+#endif
 }
 
 namespace {
@@ -230,7 +236,9 @@ void ShowCentred(QWidget& window) {
     window.move(placed);
 #ifdef __EMSCRIPTEN__
     // In a page show() fills the page; the window keeps its own size, placed like any other.
+    // Nothing activates it either: it takes the keys itself.
     window.showNormal();
+    window.activateWindow();
 #else
     window.show();
 #endif

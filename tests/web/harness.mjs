@@ -4,9 +4,11 @@
 // canvas, the clipboard to read a field's text, screenshots to read everything else. Positions
 // are the window's own (its client area's top left is 0,0), found on the page from pixels.
 import { chromium } from "playwright-core";
+import { readFileSync, writeFileSync } from "node:fs";
 import { fileURLToPath } from "node:url";
 import { serveSite } from "../../scripts/serve-web.mjs";
 import { decodePng } from "./png.mjs";
+
 
 export const SITE =
   process.env.AVSTAND_SITE || fileURLToPath(new URL("../../build-web/site", import.meta.url));
@@ -77,9 +79,30 @@ export function dark(img, rect, coverage = 0.5) {
   return new Set(dots.map(([x, y]) => `${x - left},${y - top}`));
 }
 export const inkWidth = (s) => (s.size ? Math.max(...[...s].map((k) => +k.split(",")[0])) + 1 : 0);
-export function sameInk(a, b) {
-  return a.size === b.size && [...a].every((k) => b.has(k));
+// The pixels of ink in one and not the other.
+export function inkDiff(a, b) {
+  return [...a].filter((k) => !b.has(k)).length + [...b].filter((k) => !a.has(k)).length;
 }
+// The same text: a text drawn on white and the same on the face colour may differ in a pixel or
+// two of their edges; a different character differs in ten or more.
+export function sameInk(a, b) {
+  return inkDiff(a, b) <= 3;
+}
+
+// The smallest rectangle (x, y, w, h) holding every pixel that differs between two shots.
+export function changedRect(a, b) {
+  let [x0, y0, x1, y1] = [Infinity, Infinity, -1, -1];
+  for (let y = 0; y < a.img.height; y++)
+    for (let x = 0; x < a.img.width; x++)
+      if (a.img.pixel(x, y).join() !== b.img.pixel(x, y).join()) {
+        x0 = Math.min(x0, x); y0 = Math.min(y0, y); x1 = Math.max(x1, x); y1 = Math.max(y1, y);
+      }
+  return x1 < 0 ? [0, 0, 0, 0] : [x0 - a.origin[0], y0 - a.origin[1], x1 - x0 + 1, y1 - y0 + 1];
+}
+
+// Pictures of what only a picture can check (the error box's text), taken from the page itself
+// by AVSTAND_WEB_UPDATE=1 and looked at by a person before they are committed.
+const PICTURES = fileURLToPath(new URL("./expected/", import.meta.url));
 
 // A screenshot of the page, read in the window's coordinates.
 class Shot {
@@ -265,8 +288,24 @@ export class Session {
     const got = dark(shot, textArea(label));
     check(want.size > 0 && inkWidth(want) < 80, `the typed text ${text} is not in nioKvadrat`);
     check(sameInk(got, want),
-          `the label at ${label[0]},${label[1]} does not read ${text} (${got.size} and ` +
-          `${want.size} pixels of ink)`);
+          `the label at ${label[0]},${label[1]} does not read ${text} (${inkDiff(got, want)} ` +
+          `pixels of ink differ)`);
+  }
+
+  // rect shows what the picture name shows: the same size and the same ink.
+  async checkLooksLike(name, rect) {
+    const file = `${PICTURES}${name}.png`;
+    const [x, y] = this.at(rect);
+    const png = await this.page.screenshot({ clip: { x, y, width: rect[2], height: rect[3] } });
+    if (process.env.AVSTAND_WEB_UPDATE === "1")
+      writeFileSync(file, png);
+    const want = decodePng(readFileSync(file));
+    const got = decodePng(png);
+    check(want.width === got.width && want.height === got.height,
+          `${name}: ${got.width} x ${got.height} px, not ${want.width} x ${want.height}`);
+    const whole = [0, 0, got.width, got.height];
+    const diff = inkDiff(dark(got, whole), dark(want, whole));
+    check(diff <= 3, `${name}: ${diff} pixels of ink differ from ${file}`);
   }
 
   async ended() {

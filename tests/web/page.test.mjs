@@ -8,7 +8,7 @@ import { after, before, test } from "node:test";
 import {
   BUTTON3, BUTTON4, CAPTION, CLIENT, NIO_DIA, NIO_F1, NIO_F2, NIO_FREQ, NIO_KVADRAT, NL_AVSTAND,
   NL_AVSTAND2, NL_DIAM, NOTE, NUMLAB1, BUTTON2, VIEWPORT, Session, centre, check, dark, launch,
-  sameInk, textArea, waitUntil, withSession,
+  changedRect, sameInk, textArea, waitUntil, withSession,
 } from "./harness.mjs";
 
 let env;
@@ -48,4 +48,154 @@ test("the window, centred and captioned, with its start values", async () => {
     await s.checkLabelReads(NL_AVSTAND2, "178.8", shot);
     await s.checkLabelReads(NL_DIAM, "1.4", shot);
   });
+});
+
+test("the ratio follows every key typed into F2", async () => {
+  await withSession(env, async (s) => {
+    await s.click(centre(NIO_F2));
+    await s.key("End", ...Array(5).fill("Backspace"));
+    // 3 / 3.68, then 3.8 / 3.68, at each key.
+    for (const [key, ratio] of [["3", "0.81521739"], [".", "0.81521739"], ["8", "1.03260870"]]) {
+      await s.type(key);
+      const shot = await s.shot();
+      await s.checkLabelReads(NUMLAB1, ratio, shot);
+      await s.click([NIO_F2[0] + NIO_F2[2] - 4, centre(NIO_F2)[1]]);
+      await s.key("End");
+    }
+    check(await s.fieldText(NIO_F2) === "3.8", "F2 does not hold 3.8");
+  });
+});
+
+// The keys that carry the signs and separators on each layout, as the browser reports them:
+// [code, key alone, key with Shift].
+const DIGITS = { 1: ["Digit1", "1", "!"], 2: ["Digit2", "2", "\""], 5: ["Digit5", "5", "%"] };
+const LAYOUTS = {
+  us: { plus: ["Equal", "=", "+"], minus: ["Minus", "-", "_"], comma: ["Comma", ",", "<"],
+        period: ["Period", ".", ">"], 2: ["Digit2", "2", "@"] },
+  no: { plus: ["Minus", "+", "?"], minus: ["Slash", "-", "_"], comma: ["Comma", ",", ";"],
+        period: ["Period", ".", ":"] },
+  de: { plus: ["BracketRight", "+", "*"], minus: ["Slash", "-", "_"], comma: ["Comma", ",", ";"],
+        period: ["Period", ".", ":"] },
+};
+
+for (const [name, keys] of Object.entries(LAYOUTS)) {
+  test(`the sign and separator keys of the ${name} layout, with and without Shift`, async () => {
+    await withSession(env, async (s) => {
+      const press = async (k, shift) => s.layoutKey(k[0], shift ? k[2] : k[1], shift);
+      const digit = (d) => keys[d] || DIGITS[d];
+      await s.click(centre(NIO_KVADRAT));
+      // A key pressed alone first: the browser tells only the level pressed, and a shifted
+      // "?" could be Norway's plus key or Germany's sharp s until the key has been seen.
+      for (const shift of [false, true]) {
+        const how = `${name} ${shift ? "with Shift" : "alone"}`;
+        await s.key("End", ...Array(6).fill("Backspace"));
+        for (const k of [keys.plus, digit(1), keys.comma])
+          await press(k, shift);
+        await press(digit(2), false);
+        let text = await s.fieldText(NIO_KVADRAT);
+        check(text === "+1,2", `${how}: ${JSON.stringify(text)}, not "+1,2"`);
+        await s.key("End", ...Array(6).fill("Backspace"));
+        for (const k of [keys.minus, keys.period])
+          await press(k, shift);
+        await press(digit(5), true); // Shift+5 inserts nothing
+        await press(digit(5), false);
+        text = await s.fieldText(NIO_KVADRAT);
+        check(text === "-.5", `${how}: ${JSON.stringify(text)}, not "-.5"`);
+      }
+    });
+  });
+}
+
+test("a failing Beregn! shows the error box, and the window carries on", async () => {
+  await withSession(env, async (s) => {
+    await s.replaceText(NIO_F1, "1");
+    await s.replaceText(NIO_F2, "100");
+    const before = await s.shot();
+    await s.click(centre(BUTTON3));
+    // The box comes up over the middle of the window: what changed there, frame and all, is
+    // the box. Its text and caption are read against a picture of them taken from this page.
+    const middle = [CLIENT[0] / 2 - 60, CLIENT[1] / 2 - 20, 120, 40];
+    await waitUntil(async () => !sameInk(dark(await s.shot(), middle), dark(before, middle)),
+                    "the error box");
+    await s.settle();
+    const box = changedRect(before, await s.shot());
+    check(box[2] > 150 && box[3] > 60, `the error box is ${box[2]} x ${box[3]} px`);
+    await s.checkLooksLike("error-box", box);
+    await s.key("Enter");
+    await s.settle();
+    const after = await s.shot();
+    check(sameInk(dark(after, textArea(NL_AVSTAND2)), dark(before, textArea(NL_AVSTAND2))),
+          "the old spacing does not stay");
+    await s.checkLabelReads(NUMLAB1, "100.00000000");
+    await s.replaceText(NIO_F1, "3.5");
+    await s.replaceText(NIO_F2, "3.85");
+    await s.click(centre(BUTTON3));
+    await s.settle();
+    await s.checkLabelReads(NL_AVSTAND2, "264.0");
+  });
+});
+
+test("Tab visits Button2, Button1, Button3 and Avslutt, which ends the program", async () => {
+  await withSession(env, async (s) => {
+    await s.replaceText(NIO_KVADRAT, "1000");
+    await s.replaceText(NIO_FREQ, "14.2");
+    await s.replaceText(NIO_F2, "3.85");
+    await s.replaceText(NIO_F1, "3.5");
+    await s.click(centre(BUTTON2)); // the first tab stop, clicked
+    await s.key("Tab", " ");
+    await s.settle();
+    const first = await s.shot();
+    await s.key("Tab", " ");
+    await s.settle();
+    const second = await s.shot();
+    check(!sameInk(dark(first, textArea(NL_AVSTAND2)), dark(second, textArea(NL_AVSTAND2))),
+          "Button3 not reached");
+    await s.checkLabelReads(NL_DIAM, "35.7", first);
+    await s.checkLabelReads(NL_AVSTAND, "55.3", first);
+    await s.checkLabelReads(NL_AVSTAND2, "264.0", second);
+    // From inside an entry field Tab goes on to the next tab stop, Button2, and round to Avslutt.
+    await s.click(centre(NIO_KVADRAT));
+    await s.key("Tab", "Tab", "Tab", "Tab", " ");
+    const ended = await waitUntil(() => s.ended(), "the page to say the program has ended");
+    check(ended === "Programmet er avsluttet.", `the page says ${JSON.stringify(ended)}`);
+  });
+});
+
+test("Avslutt ends the program, and the page starts it again", async () => {
+  await withSession(env, async (s) => {
+    await s.replaceText(NIO_FREQ, "14.2");
+    await s.click(centre(BUTTON4));
+    await waitUntil(() => s.ended(), "the page to say the program has ended");
+    check(await s.page.evaluate(() => getComputedStyle(
+      document.getElementById("qtcanvas")).visibility) === "hidden", "the window still shows");
+    await s.page.click("#restart");
+    await s.waitForWindow();
+    check(await s.fieldText(NIO_FREQ) === "7.100", "the program did not start afresh");
+  });
+});
+
+test("once opened, the page starts the program without a network", async () => {
+  const own = await launch(); // its own server, to be stopped
+  try {
+    await withSession(own, async (s) => {
+      await s.page.evaluate(async () => {
+        await navigator.serviceWorker.ready;
+        // Every file in the cache before the network goes.
+        const names = await caches.keys();
+        if (!names.some((n) => n.startsWith("avstand-")))
+          throw new Error("no cache");
+      });
+      await waitUntil(() => s.page.evaluate(() => !!navigator.serviceWorker.controller),
+                      "the service worker to take over the page");
+      await new Promise((r) => own.server.close(r));
+      own.server.closeAllConnections?.();
+      await s.context.setOffline(true);
+      await s.page.reload();
+      await s.waitForWindow();
+      check(await s.page.title() === CAPTION, "no title offline");
+      check(await s.fieldText(NIO_F1) === "3.680", "the program does not work offline");
+    });
+  } finally {
+    await own.browser.close();
+  }
 });
