@@ -159,6 +159,8 @@ export class Session {
     page.on("pageerror", (e) => this.problems.push(`page error: ${e.message}`));
     page.on("crash", () => this.problems.push("the page crashed"));
     page.on("console", (m) => {
+      if (process.env.AVSTAND_WEB_CONSOLE)
+        console.log(`console ${m.type()}: ${m.text()}`);
       if (m.type() === "error")
         this.problems.push(`console error: ${m.text()}`);
     });

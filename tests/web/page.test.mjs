@@ -106,6 +106,27 @@ for (const [name, keys] of Object.entries(LAYOUTS)) {
   });
 }
 
+test("Ctrl+V pastes the browser's clipboard, Ctrl+X cuts to it", async () => {
+  await withSession(env, async (s) => {
+    await s.page.evaluate(() => navigator.clipboard.writeText("12,5"));
+    // Ctrl+V inserts at the caret and leaves a selection alone: into the emptied field.
+    await s.click(centre(NIO_KVADRAT));
+    await s.key("End", ...Array(3).fill("Backspace"), "Control+v");
+    const pasted = await s.fieldText(NIO_KVADRAT);
+    check(pasted === "12,5", `the field holds ${JSON.stringify(pasted)} after Ctrl+V`);
+    await s.page.evaluate(() => navigator.clipboard.writeText("\u0000"));
+    await s.drag(NIO_KVADRAT);
+    await s.key("Control+x");
+    const cut = await waitUntil(async () => {
+      const t = await s.clipboard();
+      return t !== "\u0000" && { t };
+    }, "the cut text");
+    check(cut.t === "12,5", `${JSON.stringify(cut.t)} was cut, not 12,5`);
+    const left = await s.fieldText(NIO_KVADRAT);
+    check(left === "0.0", `a cut that empties the field leaves ${JSON.stringify(left)}, not 0.0`);
+  });
+});
+
 test("a failing Beregn! shows the error box, and the window carries on", async () => {
   await withSession(env, async (s) => {
     await s.replaceText(NIO_F1, "1");
