@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The Avstand developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installs every Debian package the build, the tests and the benchmarks need.
-# Idempotent: packages already present are left alone and apt is not touched.
+# Installs every Debian package the build, the tests and the benchmarks need, and the browser
+# tests' npm packages. Idempotent: what is already present is left alone, and neither apt nor
+# npm is touched.
 set -euo pipefail
 
 PACKAGES=(
@@ -22,7 +23,10 @@ PACKAGES=(
   g++-mingw-w64-x86-64-posix wine wine64 nsis ninja-build
   emscripten nodejs glibc-source python3-mpmath python3-gmpy2
   python3-fonttools
+  chromium
 )
+# The browser tests' driver comes from npm; a machine whose Node.js lacks it gets Debian's.
+command -v npm >/dev/null 2>&1 || PACKAGES+=(npm)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -31,23 +35,30 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
-fi
-
-if [ "$(id -u)" -ne 0 ]; then
-  if command -v sudo >/dev/null 2>&1; then
-    SUDO=sudo
+if [ ${#missing[@]} -gt 0 ]; then
+  if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null 2>&1; then
+      SUDO=sudo
+    else
+      echo "Missing packages: ${missing[*]}" >&2
+      echo "Run this script as root, or install them with apt-get." >&2
+      exit 1
+    fi
   else
-    echo "Missing packages: ${missing[*]}" >&2
-    echo "Run this script as root, or install them with apt-get." >&2
-    exit 1
+    SUDO=
   fi
-else
-  SUDO=
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -q
+  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-echo "Installing: ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -q
-$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+# The browser tests' driver (playwright-core, no browser of its own: it drives Debian's
+# chromium), exactly as tests/web/package-lock.json pins it, hashes checked, no install scripts
+# run. Again only when the lock file is newer than what is installed.
+web=$(cd "$(dirname "$0")/../tests/web" && pwd)
+if [ ! -f "$web/node_modules/.package-lock.json" ] ||
+   [ "$web/package-lock.json" -nt "$web/node_modules/.package-lock.json" ]; then
+  echo "Installing the browser tests' npm packages into $web/node_modules"
+  npm ci --prefix "$web" --ignore-scripts --no-audit --no-fund --loglevel=error
+fi

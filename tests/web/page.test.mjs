@@ -220,3 +220,13 @@ test("once opened, the page starts the program without a network", async () => {
     await own.browser.close();
   }
 });
+
+test("the site carries the licence text of everything in it", async () => {
+  const page = await (await fetch(`${env.url}licenses/`)).text();
+  const links = [...page.matchAll(/href="([^"]+)"/g)].map((m) => m[1]).filter((h) => h !== "../");
+  check(links.length >= 5, `only ${links.length} licence links`);
+  for (const href of links) {
+    const res = await fetch(new URL(href, `${env.url}licenses/`));
+    check(res.ok && (await res.text()).length > 500, `${href}: ${res.status}`);
+  }
+});
