@@ -14,4 +14,5 @@ if [ -z "$gz" ] || [ "$gz" -gt 5120 ]; then
     echo "the site is ${gz:-?} KiB gzipped, more than 5 MB" >&2
     exit 1
 fi
-node --test --test-concurrency=1 tests/web/
+# A case that hangs fails after five minutes rather than holding up the run.
+node --test --test-concurrency=1 --test-timeout=300000 tests/web/

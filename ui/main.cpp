@@ -30,8 +30,8 @@ int main(int argc, char** argv) {
 #endif
     ShowMainWindow(form);
 
-    // Avslutt and closing the window both end the loop with 0. In a page exec returns at once,
-    // leaving main's frame (and the window in it) alive while the browser runs the events.
+    // Avslutt and closing the window both end the loop with 0. In a page exec never returns: it
+    // hands control to the browser, and main's frame (with the window in it) stays alive.
     const int code = QApplication::exec();
     Form1 = nullptr;
     return code;

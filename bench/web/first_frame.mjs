@@ -53,7 +53,7 @@ const env = await launch();
 try {
   const cold = [], warm = [];
   for (let i = 0; i < runs; i++) {
-    const context = await env.browser.newContext({ viewport: { width: 800, height: 600 } });
+    const context = await env.newContext();
     const page = await context.newPage();
     cold.push(await firstFrame(page, () => page.goto(env.url)));
     await page.evaluate(() => navigator.serviceWorker.ready);

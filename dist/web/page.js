@@ -38,10 +38,13 @@
       status.hidden = true;
     },
     showExit: () => {
-      if (loader.crashed)
+      if (loader.crashed) {
+        // For whoever looks into the browser's console, and for the tests that watch it.
+        console.error("avstand: the program stopped: " + (loader.exitText || "no reason given"));
         end("Programmet stoppet uventet" + (loader.exitText ? ": " + loader.exitText : "") + ".");
-      else
+      } else {
         end("Programmet er avsluttet.");
+      }
     },
   });
   loader.loadEmscriptenModule("avstand");

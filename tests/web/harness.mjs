@@ -4,7 +4,9 @@
 // canvas, the clipboard to read a field's text, screenshots to read everything else. Positions
 // are the window's own (its client area's top left is 0,0), found on the page from pixels.
 import { chromium } from "playwright-core";
-import { readFileSync, writeFileSync } from "node:fs";
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { serveSite } from "../../scripts/serve-web.mjs";
 import { decodePng } from "./png.mjs";
@@ -115,22 +117,41 @@ class Shot {
   }
 }
 
-// The browser, and the site served on 127.0.0.1; one of each for a test file.
-export async function launch() {
+const CHROMIUM = {
+  executablePath: process.env.AVSTAND_CHROMIUM || "/usr/bin/chromium",
+  // As root in a container Chromium's sandbox cannot start; WebGL then runs on SwiftShader.
+  args: ["--no-sandbox", "--disable-gpu", "--disable-background-networking",
+         "--disable-component-update", "--disable-default-apps", "--no-first-run",
+         "--use-angle=swiftshader", "--enable-unsafe-swiftshader"],
+};
+
+// The browser, and the site served on 127.0.0.1; one of each for a test file. Each session
+// gets a fresh private context; with persistent, one profile on disk instead, as a user's
+// browser has (Chromium offers to install an app only there).
+export async function launch({ persistent = false } = {}) {
   const server = await serveSite(SITE);
-  const browser = await chromium.launch({
-    executablePath: process.env.AVSTAND_CHROMIUM || "/usr/bin/chromium",
-    // As root in a container Chromium's sandbox cannot start; WebGL then runs on SwiftShader.
-    args: ["--no-sandbox", "--disable-gpu", "--disable-background-networking",
-           "--disable-component-update", "--disable-default-apps", "--no-first-run",
-           "--use-angle=swiftshader", "--enable-unsafe-swiftshader"],
-  });
   const url = `http://127.0.0.1:${server.address().port}/`;
+  let browser = null, profile = null, context = null;
+  if (persistent) {
+    profile = mkdtempSync(join(tmpdir(), "avstand-chromium-"));
+    context = await chromium.launchPersistentContext(profile, { ...CHROMIUM, viewport: VIEWPORT });
+  } else {
+    browser = await chromium.launch(CHROMIUM);
+  }
   return {
-    server, browser, url,
-    async close() {
-      await browser.close();
+    server, url,
+    newContext: () => (context ? Promise.resolve(context) : browser.newContext({ viewport: VIEWPORT })),
+    // Stops the server at once, connections and all, so that the page has no network.
+    async stopServer() {
+      server.closeAllConnections();
       await new Promise((r) => server.close(r));
+    },
+    async close() {
+      await (browser || context).close();
+      if (server.listening)
+        await this.stopServer();
+      if (profile)
+        rmSync(profile, { recursive: true, force: true });
     },
   };
 }
@@ -144,7 +165,7 @@ export class Session {
   }
 
   async open() {
-    this.context = await this.env.browser.newContext({ viewport: VIEWPORT });
+    this.context = await this.env.newContext();
     await this.context.grantPermissions(["clipboard-read", "clipboard-write"],
                                         { origin: this.env.url });
     this.page = await this.context.newPage();

@@ -47,6 +47,14 @@ test("the window, centred and captioned, with its start values", async () => {
     await s.checkLabelReads(NUMLAB1, "1.01086957", shot);
     await s.checkLabelReads(NL_AVSTAND2, "178.8", shot);
     await s.checkLabelReads(NL_DIAM, "1.4", shot);
+    // A larger page (a browser window made bigger, a tablet turned): the window keeps to the
+    // middle, its start values as they were.
+    await s.page.setViewportSize({ width: 1000, height: 760 });
+    await s.waitForWindow();
+    const g = s.frame;
+    check(Math.abs(g.left - (999 - g.right)) <= 1 && Math.abs(g.top - (759 - g.bottom)) <= 1,
+          `not centred in the larger page: frame ${g.left}..${g.right} x ${g.top}..${g.bottom}`);
+    await s.checkLabelReads(NL_AVSTAND, "76.1", await s.shot());
   });
 });
 
@@ -195,8 +203,8 @@ test("Avslutt ends the program, and the page starts it again", async () => {
   });
 });
 
-test("once opened, the page starts the program without a network", async () => {
-  const own = await launch(); // its own server, to be stopped
+test("the page installs as an app, and once opened starts the program without a network", async () => {
+  const own = await launch({ persistent: true }); // its own server, to be stopped
   try {
     await withSession(own, async (s) => {
       await s.page.evaluate(async () => {
@@ -208,8 +216,11 @@ test("once opened, the page starts the program without a network", async () => {
       });
       await waitUntil(() => s.page.evaluate(() => !!navigator.serviceWorker.controller),
                       "the service worker to take over the page");
-      await new Promise((r) => own.server.close(r));
-      own.server.closeAllConnections?.();
+      // A browser offers to install it as an app: Chromium finds nothing missing.
+      const { installabilityErrors } = await s.cdp.send("Page.getInstallabilityErrors");
+      check(installabilityErrors.length === 0,
+            `not installable: ${JSON.stringify(installabilityErrors)}`);
+      await own.stopServer();
       await s.context.setOffline(true);
       await s.page.reload();
       await s.waitForWindow();
@@ -217,7 +228,7 @@ test("once opened, the page starts the program without a network", async () => {
       check(await s.fieldText(NIO_F1) === "3.680", "the program does not work offline");
     });
   } finally {
-    await own.browser.close();
+    await own.close();
   }
 });
 
