@@ -27,6 +27,17 @@
   // Avslutt, or the window closed: the program has quit (its last words are an event).
   window.addEventListener("avstand-ended", () => end("Programmet er avsluttet."));
 
+  // The service worker fetches the whole site once more into its cache: a moment after the
+  // program runs, so that it does not compete with the program's start.
+  let registered = false;
+  function keepOffline() {
+    if (registered || !("serviceWorker" in navigator))
+      return;
+    registered = true;
+    setTimeout(() => navigator.serviceWorker.register("sw.js")
+      .catch((e) => console.warn("no offline copy: " + e)), 1000);
+  }
+
   // The canvas stays laid out all along: Qt takes the screen's size from it when it starts.
   const loader = QtLoader({
     canvasElements: [canvas],
@@ -36,6 +47,7 @@
            ". Det trenger en nettleser med WebAssembly og WebGL."),
     showCanvas: () => {
       status.hidden = true;
+      keepOffline();
     },
     showExit: () => {
       if (loader.crashed) {
@@ -49,7 +61,4 @@
   });
   loader.loadEmscriptenModule("avstand");
 
-  if ("serviceWorker" in navigator) {
-    navigator.serviceWorker.register("sw.js").catch((e) => console.warn("no offline copy: " + e));
-  }
 })();

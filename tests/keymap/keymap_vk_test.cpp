@@ -5,6 +5,7 @@
 // by the characters the layout (here Norwegian, or US) prints on them, whichever virtual key the
 // layout gives them.
 
+#include "expect_inserts.h"
 #include "ui/keymap_vk.h"
 #include "ui/numedit.h"
 
@@ -43,16 +44,6 @@ NumKeyDecision Decide(const VkCase& c, bool shift) {
         in.level1 = QChar(c.level1);
     }
     return NumKeyDecide(in);
-}
-
-void ExpectInserts(const NumKeyDecision& d, char16_t ch) {
-    if (ch == 0) {
-        EXPECT_NE(d.action, NumKeyAction::Insert)
-            << "inserted " << static_cast<int>(d.ch.unicode());
-        return;
-    }
-    EXPECT_EQ(d.action, NumKeyAction::Insert);
-    EXPECT_EQ(d.ch, QChar(ch));
 }
 
 TEST_P(VirtualKeyTest, InsertsByKeyWithAndWithoutShift) {

@@ -4,6 +4,7 @@
 // them) fed to the entry field's key decision: each key of the key table inserts its character,
 // with Shift as without, once the key's other level is known.
 
+#include "expect_inserts.h"
 #include "ui/keymap_web.h"
 #include "ui/numedit.h"
 
@@ -55,16 +56,6 @@ NumKeyDecision Press(WebKeyLayout& layout, const WebCase& c, bool shift,
         in.level1 = chars.level1;
     }
     return NumKeyDecide(in);
-}
-
-void ExpectInserts(const NumKeyDecision& d, char16_t ch) {
-    if (ch == 0) {
-        EXPECT_NE(d.action, NumKeyAction::Insert)
-            << "inserted " << static_cast<int>(d.ch.unicode());
-        return;
-    }
-    EXPECT_EQ(d.action, NumKeyAction::Insert);
-    EXPECT_EQ(d.ch, QChar(ch));
 }
 
 class WebKeyTest : public ::testing::TestWithParam<WebCase> {};
