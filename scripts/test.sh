@@ -26,13 +26,13 @@ mkdir -p "$qt_log_dir"
 wasm_qt_pid=
 if ! scripts/build-qt-wasm.sh --cached; then
     echo "Qt for WebAssembly is not built yet: building it in the background ($qt_log_dir/build-qt-wasm.log)"
-    nice -n 10 scripts/build-qt-wasm.sh >"$qt_log_dir/build-qt-wasm.log" 2>&1 &
+    nice -n 19 scripts/build-qt-wasm.sh >"$qt_log_dir/build-qt-wasm.log" 2>&1 &
     wasm_qt_pid=$!
 fi
 windows_qt_pid=
 if ! scripts/build-qt-windows.sh --cached; then
     echo "Qt for Windows is not built yet: building it in the background ($qt_log_dir/build-qt-windows.log)"
-    nice -n 15 scripts/build-qt-windows.sh >"$qt_log_dir/build-qt-windows.log" 2>&1 &
+    nice -n 19 scripts/build-qt-windows.sh >"$qt_log_dir/build-qt-windows.log" 2>&1 &
     windows_qt_pid=$!
 fi
 

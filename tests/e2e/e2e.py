@@ -570,14 +570,25 @@ LAYOUT_KEYS = {
 }
 
 
+# What the clipboard holds before a field's copy, so that the copy is waited for: a program
+# slowed down (under qemu, on a busy machine) may take a moment over Ctrl+C.
+CLIPBOARD_MARK = "\x01"
+
+
 def field_text(s, box):
     """An entry field's text as the clipboard gets it: the box dragged over, then Ctrl+C."""
+    # xclip stays behind to serve the mark until the field takes the clipboard; it keeps no pipe.
+    subprocess.run(["xclip", "-selection", "clipboard", "-i"], input=CLIPBOARD_MARK.encode(),
+                   env=s.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=WAIT)
     y = box[1] + box[3] // 2
     # Without --sync, which waits long for a pointer that is already where it is sent.
     s.tool("xdotool", "mousemove", "--window", s.wid, str(box[0] + 3), str(y), "mousedown", "1",
            "mousemove", "--window", s.wid, str(box[0] + box[2] - 3), str(y), "mouseup", "1")
     s.key("ctrl+c")
-    text = s.tool("xclip", "-selection", "clipboard", "-o", check_rc=False)
+    text = wait_until(
+        lambda: (lambda t: (t,) if t != CLIPBOARD_MARK else None)(
+            s.tool("xclip", "-selection", "clipboard", "-o", check_rc=False)),
+        "the field's text on the clipboard")[0]
     # A click takes the selection away, or the next key would replace it.
     s.tool("xdotool", "mousemove", "--window", s.wid, str(box[0] + 3), str(y), "click", "1")
     return text
