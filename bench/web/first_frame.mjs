@@ -35,13 +35,20 @@ async function firstFrame(page, navigate) {
   const start = Date.now() / 1000;
   await navigate();
   const end = Date.now() + 30000;
+  // A reload shows the old page's window until the new page draws: the window counts only
+  // after a frame without it.
+  let blank = false;
   for (let checked = 0; Date.now() < end;) {
     while (checked < frames.length) {
       const f = frames[checked++];
-      if (f.metadata.timestamp >= start && showsWindow(Buffer.from(f.data, "base64"))) {
+      if (f.metadata.timestamp < start)
+        continue;
+      const shows = showsWindow(Buffer.from(f.data, "base64"));
+      if (shows && blank) {
         await cdp.send("Page.stopScreencast");
         return (f.metadata.timestamp - start) * 1000;
       }
+      blank ||= !shows;
     }
     await new Promise((r) => setTimeout(r, 20));
   }
