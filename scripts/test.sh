@@ -55,7 +55,6 @@ timeout 15m scripts/test-windows-calc.sh
 step "calculation tests in WebAssembly, built with emscripten and run under node"
 timeout 15m scripts/test-wasm-calc.sh
 
-
 step "fuzzing with libFuzzer (clang, AddressSanitizer and UBSan), 20 s a target"
 scripts/fuzz.sh
 
@@ -78,7 +77,7 @@ timeout 20m scripts/test-web.sh
 step "the Windows program under Wine"
 skipped=()
 # A new machine may still be building Qt for Windows. It is waited for while the whole run can
-# still finish within CI's 90 minutes (the Wine tests take about 10); otherwise the tests are
+# still finish well within CI's 90 minutes (the Wine tests take about 5); otherwise they are
 # skipped, and the build goes on to serve the next run.
 if [ -n "$windows_qt_pid" ]; then
     deadline=$((started + 75 * 60))

@@ -4,7 +4,8 @@
 
 // The characters the keyboard layout prints on a physical key, read from the display's own
 // keymap (the X server's, or the one a Wayland compositor sends; on Windows from the key's
-// virtual-key code), so that a key can be known by what is printed on it whatever Shift does.
+// virtual-key code; in a web page from the browser's KeyboardEvent.code and .key), so that a key
+// can be known by what is printed on it whatever Shift does.
 
 #include <QChar>
 #include <QtGlobal>
