@@ -239,6 +239,12 @@ void ShowCentred(QWidget& window) {
     // Nothing activates it either: it takes the keys itself.
     window.showNormal();
     window.activateWindow();
+    // The page is the screen: when the browser window changes size (a tablet turned), the
+    // window goes back to the middle of it.
+    if (QScreen* screen = window.screen()) {
+        QObject::connect(screen, &QScreen::availableGeometryChanged, &window,
+                         [&window] { window.move(CentredFramePosition(window)); });
+    }
 #else
     window.show();
 #endif

@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QScreen>
 #include <QWidget>
 
 #include <emscripten.h>
@@ -44,16 +43,6 @@ void StartInPage(QWidget& window) {
     WebCaptureKeys();
     emscripten::val::global("document").set("title", window.windowTitle().toStdString());
     qApp->installEventFilter(new QuitWatcher(qApp));
-    // The page is the screen: when the browser window changes size (a tablet turned), the
-    // window keeps to the middle of it.
-    if (QScreen* screen = window.screen()) {
-        QObject::connect(screen, &QScreen::availableGeometryChanged, &window,
-                         [&window](const QRect& area) {
-                             QRect frame = window.frameGeometry();
-                             frame.moveCenter(area.center());
-                             window.move(frame.topLeft());
-                         });
-    }
 }
 
 } // namespace web

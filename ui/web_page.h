@@ -9,9 +9,9 @@ class QWidget;
 namespace web {
 
 // Before the window shows: keyboard events are watched from the first, the page is titled with
-// the window's caption, the window is kept in the middle of the page when the page changes size,
-// and the page is told when the application quits (Avslutt, or the window closed), because a
-// page cannot end a program: the window is hidden and the page shows that it has ended.
+// the window's caption, and the page is told when the application quits (Avslutt, or the window
+// closed), because a page cannot end a program: the window is hidden and the page shows that it
+// has ended.
 void StartInPage(QWidget& window);
 
 } // namespace web

@@ -278,18 +278,24 @@ export class Session {
     return this.page.evaluate(() => navigator.clipboard.readText());
   }
 
-  // An entry field's text as the clipboard gets it: the box dragged over, then Ctrl+C; a click
-  // takes the selection away again.
-  async fieldText(box) {
+  // What keys put on the clipboard: a mark goes there first, and the keys' copy is waited for.
+  async copiedBy(...keys) {
     await this.page.evaluate(() => navigator.clipboard.writeText("\u0000"));
-    await this.drag(box);
-    await this.key("Control+c");
+    await this.key(...keys);
     const text = await waitUntil(async () => {
       const t = await this.clipboard();
       return t !== "\u0000" ? { t } : null;
-    }, "the field's text on the clipboard");
-    await this.click([box[0] + 3, box[1] + (box[3] >> 1)]);
+    }, "the copy on the clipboard");
     return text.t;
+  }
+
+  // An entry field's text as the clipboard gets it: the box dragged over, then Ctrl+C; a click
+  // takes the selection away again.
+  async fieldText(box) {
+    await this.drag(box);
+    const text = await this.copiedBy("Control+c");
+    await this.click([box[0] + 3, box[1] + (box[3] >> 1)]);
+    return text;
   }
 
   // Replaces a field's whole text by text: selected with the mouse, the first key replaces it.

@@ -122,14 +122,9 @@ test("Ctrl+V pastes the browser's clipboard, Ctrl+X cuts to it", async () => {
     await s.key("End", ...Array(3).fill("Backspace"), "Control+v");
     const pasted = await s.fieldText(NIO_KVADRAT);
     check(pasted === "12,5", `the field holds ${JSON.stringify(pasted)} after Ctrl+V`);
-    await s.page.evaluate(() => navigator.clipboard.writeText("\u0000"));
     await s.drag(NIO_KVADRAT);
-    await s.key("Control+x");
-    const cut = await waitUntil(async () => {
-      const t = await s.clipboard();
-      return t !== "\u0000" && { t };
-    }, "the cut text");
-    check(cut.t === "12,5", `${JSON.stringify(cut.t)} was cut, not 12,5`);
+    const cut = await s.copiedBy("Control+x");
+    check(cut === "12,5", `${JSON.stringify(cut)} was cut, not 12,5`);
     const left = await s.fieldText(NIO_KVADRAT);
     check(left === "0.0", `a cut that empties the field leaves ${JSON.stringify(left)}, not 0.0`);
   });
