@@ -28,6 +28,11 @@ export EMSDK
 
 # configure SRC WORK
 configure() {
+  local p
+  for p in "$QT_WASM_PATCHES"/*.patch; do
+    echo "== applying $(basename "$p")"
+    patch -p1 -N -s -d "$1" <"$p"
+  done
   cmake -G Ninja -S "$1" -B "$2/build" \
     -DCMAKE_TOOLCHAIN_FILE="$QT_WASM_TOOLCHAIN" \
     -DCMAKE_INSTALL_PREFIX="$prefix" \

@@ -3,8 +3,8 @@
 # shellcheck shell=bash
 # Sourced by the WebAssembly scripts: Debian's emscripten made usable, and where the Qt for
 # WebAssembly built from Debian's source lives. The cache is keyed by the host Qt's source
-# version, the emscripten version and the build options, so a change of any builds anew and every
-# checkout on the machine shares one build.
+# version, the emscripten version, the build options and the patches, so a change of any builds
+# anew and every checkout on the machine shares one build.
 
 # The least Qt the program needs: Core, Gui and Widgets, static (the only kind a wasm program
 # links), without threads (which would ask the page for cross-origin isolation). The wasm platform
@@ -21,6 +21,9 @@ QT_WASM_OPTIONS=(
 
 # emcc runs its JavaScript tools with node, which finds Debian's node modules (acorn) only here.
 export NODE_PATH=/usr/share/nodejs
+# Debian's em++ starts ${EMSDK_PYTHON:-python3} for every compile and configure check; a python3
+# shim earlier on PATH (pyenv's costs half a second a call) would slow the Qt build by half.
+export EMSDK_PYTHON=/usr/bin/python3
 
 qt_wasm_emcc_version() {
   dpkg-query -W -f='${Version}' emscripten
@@ -44,9 +47,13 @@ qt_wasm_emsdk() {
 # The toolchain file Qt is built with, and that a program using it chainloads.
 QT_WASM_TOOLCHAIN=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
 
+# Small fixes to Qt's own source, applied in order before it is configured (each file says why).
+QT_WASM_PATCHES=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/qt-patches/wasm
+
 qt_wasm_prefix() {
   local version key
   version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
-  key=$(printf '%s\n' "$version" "$(qt_wasm_emcc_version)" "${QT_WASM_OPTIONS[@]}" | sha256sum | cut -c1-10)
+  key=$(printf '%s\n' "$version" "$(qt_wasm_emcc_version)" "${QT_WASM_OPTIONS[@]}" \
+        "$(cat "$QT_WASM_PATCHES"/*.patch)" | sha256sum | cut -c1-10)
   echo "${XDG_CACHE_HOME:-$HOME/.cache}/avstand/qt-${version//[^A-Za-z0-9.]/_}-wasm-$key"
 }

@@ -10,6 +10,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 # emcc's JavaScript tools find Debian's node modules only here.
 export NODE_PATH=/usr/share/nodejs
+# em++ runs this python for every compile; not a slow shim that may stand first on PATH.
+export EMSDK_PYTHON=/usr/bin/python3
 
 jobs=$(nproc)
 dir=build-wasm-calc
