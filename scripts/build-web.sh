@@ -17,7 +17,13 @@ qt=$(qt_wasm_prefix)
 EMSDK=$(qt_wasm_emsdk)
 export EMSDK
 dir=build-web
+# A build against another Qt (its patches or options changed) starts afresh: CMake's cache
+# would go on looking for the old one.
+if [ -f "$dir/CMakeCache.txt" ] && [ "$(cat "$dir/qt-prefix" 2>/dev/null)" != "$qt" ]; then
+    rm -rf "$dir"
+fi
 mkdir -p "$dir"
+echo "$qt" >"$dir/qt-prefix"
 
 "$qt/bin/qt-cmake" -G Ninja -S . -B "$dir" -DQT_CHAINLOAD_TOOLCHAIN_FILE="$QT_WASM_TOOLCHAIN" \
     -DCMAKE_BUILD_TYPE=MinSizeRel -DAVSTAND_BUILD_UI=ON -DAVSTAND_BUILD_TESTS=OFF \

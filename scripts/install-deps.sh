@@ -23,7 +23,7 @@ PACKAGES=(
   g++-mingw-w64-x86-64-posix wine wine64 nsis ninja-build
   emscripten nodejs glibc-source python3-mpmath python3-gmpy2
   python3-fonttools
-  chromium
+  chromium firefox-esr webkit2gtk-driver
 )
 # The browser tests' driver comes from npm; a machine whose Node.js lacks it gets Debian's.
 command -v npm >/dev/null 2>&1 || PACKAGES+=(npm)
@@ -53,9 +53,10 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-# The browser tests' driver (playwright-core, no browser of its own: it drives Debian's
-# chromium), exactly as tests/web/package-lock.json pins it, hashes checked, no install scripts
-# run. Again only when the lock file is newer than what is installed.
+# The browser tests' drivers (playwright-core for Chromium, puppeteer-core for Firefox; neither
+# brings a browser of its own: they drive Debian's), exactly as tests/web/package-lock.json pins
+# them, hashes checked, no install scripts run. Again only when the lock file is newer than what
+# is installed.
 web=$(cd "$(dirname "$0")/../tests/web" && pwd)
 if [ ! -f "$web/node_modules/.package-lock.json" ] ||
    [ "$web/package-lock.json" -nt "$web/node_modules/.package-lock.json" ]; then

@@ -19,8 +19,9 @@ const TYPES = {
   ".txt": "text/plain; charset=utf-8",
 };
 
-// Serves root on 127.0.0.1:port (0 for any free port); resolves to the listening server.
-export function serveSite(root, port = 0) {
+// Serves root on 127.0.0.1:port (0 for any free port); resolves to the listening server. The
+// tests give inject: markup put first into the head of every HTML page.
+export function serveSite(root, port = 0, { inject = "" } = {}) {
   const top = resolve(root);
   const server = createServer(async (req, res) => {
     try {
@@ -33,7 +34,9 @@ export function serveSite(root, port = 0) {
       }
       if ((await stat(file)).isDirectory())
         file = join(file, "index.html");
-      const body = await readFile(file);
+      let body = await readFile(file);
+      if (inject && extname(file) === ".html")
+        body = Buffer.from(body.toString("utf8").replace(/<head>/i, (h) => h + inject));
       res.writeHead(200, {
         "Content-Type": TYPES[extname(file)] || "application/octet-stream",
         "Cache-Control": "no-cache",

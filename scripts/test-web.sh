@@ -2,17 +2,26 @@
 # SPDX-FileCopyrightText: 2026 The Avstand developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the site (scripts/build-web.sh) and runs the browser tests (tests/web) in Debian's
-# headless Chromium, driven by playwright-core. Fails as well when the site a browser fetches,
-# gzipped, passes 5 MB.
+# Chromium (headless, driven by playwright-core), Firefox ESR (puppeteer-core over WebDriver BiDi)
+# and WebKitGTK (WebKitWebDriver), the last two in a private X server. Fails as well when the site
+# a browser fetches, gzipped, passes 5 MB. AVSTAND_WEB_ENGINES="chromium webkit" picks engines.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-mkdir -p build-web
-scripts/build-web.sh | tee build-web/build.log
-gz=$(sed -n 's/.*, \([0-9]*\) KiB gzipped$/\1/p' build-web/build.log | tail -n 1)
+# The build may start its folder afresh, so its output is kept outside it.
+log=$(mktemp)
+scripts/build-web.sh | tee "$log"
+gz=$(sed -n 's/.*, \([0-9]*\) KiB gzipped$/\1/p' "$log" | tail -n 1)
+rm -f "$log"
 if [ -z "$gz" ] || [ "$gz" -gt 5120 ]; then
     echo "the site is ${gz:-?} KiB gzipped, more than 5 MB" >&2
     exit 1
 fi
-# A case that hangs fails after five minutes rather than holding up the run.
-node --test --test-concurrency=1 --test-timeout=300000 tests/web/
+# Firefox has WebGL only in a window; Mesa draws it in Xvfb.
+# shellcheck source=xvfb.sh
+. scripts/xvfb.sh
+scratch_session
+start_xvfb "$SCRATCH"
+track "$XVFB_PID"
+# Each case has five minutes (the test files say so); a whole file, with its three engines, 25.
+node --test --test-concurrency=1 --test-timeout=1500000 tests/web/

@@ -5,8 +5,9 @@
 # under qemu-user, the arm64 package with its installed program under qemu-user, the calculations
 # on Windows under Wine and in WebAssembly under node, the fuzz targets for a bounded time, every
 # test again under AddressSanitizer and UndefinedBehaviorSanitizer, then the program in a web page
-# in headless Chromium and the Windows program under Wine. Installs what is missing first, and
-# builds the Qt caches that are missing in the background meanwhile.
+# in Chromium, Firefox and WebKit, and the Windows program under Wine. Installs what is missing
+# first, and builds the Qt caches that are missing in the background meanwhile. Ends with one line
+# a step: its tests passed and failed (or why it was skipped), and its minutes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,8 +15,55 @@ scripts/install-deps.sh
 
 jobs=$(nproc)
 started=$(date +%s)
+
+# Each step's outcome, for the summary that ends the run (also when a step fails).
+summary=()
+summarise() {
+    echo
+    echo "== summary ($(( ($(date +%s) - started) / 60 )) min in all)"
+    printf '%s\n' "${summary[@]}"
+}
+trap summarise EXIT
+
+# The tests a step's output reports as passed and failed: CTest's and node's own summary lines.
+count_tests() {
+    local log=$1
+    awk '
+        /tests passed, [0-9]+ tests? failed out of [0-9]+/ {
+            for (i = 1; i <= NF; i++) if ($i == "of") total += $(i + 1)
+            for (i = 1; i <= NF; i++) if ($i == "failed") fail += $(i - 2)
+            seen = 1
+        }
+        /^(ℹ|#) pass [0-9]+$/ { total += $3; seen = 1 }
+        /^(ℹ|#) fail [0-9]+$/ { total += $3; fail += $3 }
+        END { if (seen) printf "%d passed, %d failed", total - fail, fail }
+    ' "$log"
+}
+
+# step NAME COMMAND...: runs one step, its output shown and kept for the summary's line.
 step() {
-    echo "== $1 ($(( ($(date +%s) - started) / 60 )) min in)"
+    local name=$1 t0 rc log counts
+    shift
+    t0=$(date +%s)
+    echo "== $name ($(( (t0 - started) / 60 )) min in)"
+    log=$(mktemp)
+    set +e
+    "$@" 2>&1 | tee "$log"
+    rc=${PIPESTATUS[0]}
+    set -e
+    counts=$(count_tests "$log")
+    rm -f "$log"
+    if [ "$rc" -eq 0 ]; then
+        counts=${counts:-done}
+    else
+        counts="FAILED (exit $rc)${counts:+: $counts}"
+    fi
+    summary+=("$(printf '%-48s %s, %d min' "$name" "$counts" $(( ($(date +%s) - t0) / 60 )))")
+    return "$rc"
+}
+skip() {
+    echo "SKIPPED: $1: $2"
+    summary+=("$(printf '%-48s skipped: %s' "$1" "$2")")
 }
 
 # On a machine without them, the Qt builds for the browser and for Windows take the better part
@@ -36,49 +84,50 @@ if ! scripts/build-qt-windows.sh --cached; then
     windows_qt_pid=$!
 fi
 
-step "build"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAVSTAND_SANITIZE=OFF -DAVSTAND_BUILD_UI=ON \
     -DAVSTAND_BUILD_TESTS=ON -DAVSTAND_BUILD_BENCH=ON >/dev/null
-cmake --build build -j"$jobs"
-step "tests"
-ctest --no-tests=error --test-dir build --output-on-failure -j"$jobs"
+step "build" cmake --build build -j"$jobs"
+step "tests" ctest --no-tests=error --test-dir build --output-on-failure -j"$jobs"
 
-step "calculation tests on arm64, cross-built and run under qemu-user"
-timeout 15m scripts/test-arm64.sh
+step "calculations on arm64 (qemu-user)" timeout 15m scripts/test-arm64.sh
+step "the arm64 package (lintian, qemu-user)" timeout 20m scripts/test-arm64-package.sh
+step "calculations on Windows (MinGW-w64, Wine)" timeout 15m scripts/test-windows-calc.sh
+step "calculations in WebAssembly (emscripten, node)" timeout 15m scripts/test-wasm-calc.sh
+step "fuzzing (libFuzzer, ASan, UBSan), 20 s a target" scripts/fuzz.sh
 
-step "the arm64 package: cross-built, checked by lintian, installed program run under qemu-user"
-timeout 20m scripts/test-arm64-package.sh
-
-step "calculation tests on Windows, cross-built with MinGW-w64 and run under Wine"
-timeout 15m scripts/test-windows-calc.sh
-
-step "calculation tests in WebAssembly, built with emscripten and run under node"
-timeout 15m scripts/test-wasm-calc.sh
-
-step "fuzzing with libFuzzer (clang, AddressSanitizer and UBSan), 20 s a target"
-scripts/fuzz.sh
-
-step "build with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DAVSTAND_SANITIZE=ON -DAVSTAND_BUILD_UI=ON \
     -DAVSTAND_BUILD_TESTS=ON -DAVSTAND_BUILD_BENCH=OFF >/dev/null
-cmake --build build-asan -j"$jobs"
-step "tests under the sanitizers"
-ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+step "build with ASan and UBSan" cmake --build build-asan -j"$jobs"
+step "tests under ASan and UBSan" env ASAN_OPTIONS=detect_leaks=1 \
+    LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --no-tests=error --test-dir build-asan --output-on-failure -j"$jobs"
 
-step "the program in a web page: built for WebAssembly, tested in headless Chromium"
-if [ -n "$wasm_qt_pid" ] && ! wait "$wasm_qt_pid"; then
-    tail -n 30 "$qt_log_dir/build-qt-wasm.log" >&2
-    echo "building Qt for WebAssembly failed" >&2
-    exit 1
-fi
-timeout 20m scripts/test-web.sh
+# qt_build_ended NAME PID LOG: a background Qt build that has ended must have left a complete
+# cache; a failed build fails the run, with its log's tail.
+qt_build_ended() {
+    local rc=0
+    wait "$2" || rc=$?
+    if [ "$rc" -ne 0 ] || ! "scripts/build-qt-$1.sh" --cached; then
+        tail -n 30 "$3" >&2
+        echo "building Qt for $1 failed (exit $rc; log: $3)" >&2
+        exit 1
+    fi
+}
+# Where a background build stands: ninja's last step of all, from its log.
+qt_progress() {
+    grep -o '^\[[0-9]*/[0-9]*\]' "$1" 2>/dev/null | tail -n 1 | tr -d '[]' | sed 's|/| of |'
+}
 
-step "the Windows program under Wine"
-skipped=()
+if [ -n "$wasm_qt_pid" ]; then
+    echo "== waiting for Qt for WebAssembly ($(qt_progress "$qt_log_dir/build-qt-wasm.log") steps)"
+    qt_build_ended wasm "$wasm_qt_pid" "$qt_log_dir/build-qt-wasm.log"
+fi
+step "the page in Chromium, Firefox and WebKit" timeout 30m scripts/test-web.sh
+
 # A new machine may still be building Qt for Windows. It is waited for while the whole run can
 # still finish well within CI's 90 minutes (the Wine tests take about 5); otherwise they are
-# skipped, and the build goes on to serve the next run.
+# skipped, saying how far the build has come, and it goes on to serve the next run.
+windows="the Windows program under Wine"
 if [ -n "$windows_qt_pid" ]; then
     deadline=$((started + 75 * 60))
     while kill -0 "$windows_qt_pid" 2>/dev/null && [ "$(date +%s)" -lt "$deadline" ]; do
@@ -86,24 +135,11 @@ if [ -n "$windows_qt_pid" ]; then
     done
     if kill -0 "$windows_qt_pid" 2>/dev/null; then
         disown "$windows_qt_pid"
-    elif ! wait "$windows_qt_pid"; then
-        tail -n 30 "$qt_log_dir/build-qt-windows.log" >&2
-        echo "building Qt for Windows failed" >&2
-        exit 1
+        skip "$windows" "Qt for Windows is still being built in the background, step $(qt_progress "$qt_log_dir/build-qt-windows.log") ($qt_log_dir/build-qt-windows.log); the next run has it"
+    else
+        qt_build_ended windows "$windows_qt_pid" "$qt_log_dir/build-qt-windows.log"
     fi
 fi
 if scripts/build-qt-windows.sh --cached; then
-    timeout 20m scripts/test-windows.sh
-else
-    skipped+=("the Windows end-to-end tests (tests/wine): Qt for Windows is still being built in the background ($qt_log_dir/build-qt-windows.log); the next run has it")
-    echo "SKIPPED: ${skipped[-1]}"
-fi
-
-step "done"
-
-# Whatever did not run is said again last, where it cannot be missed.
-if [ ${#skipped[@]} -gt 0 ]; then
-    echo
-    echo "== not run"
-    printf 'SKIPPED: %s\n' "${skipped[@]}"
+    step "$windows" timeout 20m scripts/test-windows.sh
 fi

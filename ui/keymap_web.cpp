@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "keymap_web.h"
 
+#include <QtCore/qnamespace.h>
+
 #include <array>
 
 namespace {
@@ -145,4 +147,21 @@ LayoutChars WebKeyLayout::Press(const WebKeyPress& press) {
     if (other.isNull())
         other = OtherLevelFromKeycaps(press.code, seen, press.shift, mapLevel0);
     return known;
+}
+
+int WebTypedKey(QChar c) {
+    if (c >= u'0' && c <= u'9')
+        return Qt::Key_0 + (c.unicode() - u'0');
+    switch (c.unicode()) {
+    case u'+':
+        return Qt::Key_Plus;
+    case u'-':
+        return Qt::Key_Minus;
+    case u',':
+        return Qt::Key_Comma;
+    case u'.':
+        return Qt::Key_Period;
+    default:
+        return Qt::Key_unknown;
+    }
 }

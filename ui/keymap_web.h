@@ -38,5 +38,10 @@ private:
     QHash<QString, LayoutChars> seen_;
 };
 
+// The Qt key a character stands for when a touch screen's keyboard commits it as text rather
+// than as a key press: a digit, sign or separator is that key; anything else is Qt::Key_unknown,
+// which the fields ignore.
+int WebTypedKey(QChar c);
+
 // In a page: starts watching the browser's keyboard events, before the first key reaches Qt.
 void WebCaptureKeys();

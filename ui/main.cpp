@@ -20,6 +20,9 @@ int main(int argc, char** argv) {
     if (!app::CheckNumberLocale(NumTextCLocale()))
         return 1;
 
+#ifdef __EMSCRIPTEN__
+    web::BeforeApplication();
+#endif
     QApplication application(argc, argv);
     app::InitApplication(application);
 

@@ -5,7 +5,7 @@
 // are searched for the red note. Cold: a new browser profile each time, everything from the
 // server; warm: a reload, everything from the service worker's cache.
 //   node bench/web/first_frame.mjs [RUNS]      (scripts/bench-web.sh builds the site first)
-import { launch } from "../../tests/web/harness.mjs";
+import { VIEWPORT, launch } from "../../tests/web/harness.mjs";
 import { decodePng } from "../../tests/web/png.mjs";
 
 const runs = Number(process.argv[2] || 5);
@@ -60,7 +60,7 @@ const env = await launch();
 try {
   const cold = [], warm = [];
   for (let i = 0; i < runs; i++) {
-    const context = await env.newContext();
+    const context = await env.newContext({ viewport: VIEWPORT });
     const page = await context.newPage();
     cold.push(await firstFrame(page, () => page.goto(env.url)));
     await page.evaluate(() => navigator.serviceWorker.ready);

@@ -152,6 +152,25 @@ TEST(WebKeyLayoutTest, ChordsAndKeyNamesGiveNoCharacters) {
     EXPECT_TRUE(name.level0.isNull() && name.level1.isNull());
 }
 
+// Text committed by a touch screen's keyboard, one character at a time, as the field decides it:
+// what a hardware key with that character inserts, and nothing for anything else.
+TEST(WebTypedKeyTest, CommittedCharactersAreTheFieldsKeys) {
+    const struct {
+        char16_t typed;
+        char16_t inserts; // 0: nothing
+    } cases[] = {
+        {u'0', u'0'}, {u'5', u'5'}, {u'9', u'9'}, {u'+', u'+'}, {u'-', u'-'},
+        {u',', u','}, {u'.', u'.'}, {u'e', 0},    {u'E', 0},    {u' ', 0},
+        {u'/', 0},    {0x2212, 0},  {0x00b7, 0},  {0x0665, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.typed));
+        NumKeyInput in;
+        in.qtKey = WebTypedKey(QChar(c.typed));
+        ExpectInserts(NumKeyDecide(in), c.inserts);
+    }
+}
+
 TEST(WebCodeTest, PositionsAreXkbKeycodes) {
     EXPECT_EQ(WebCodeToXkb(u"Digit1"), 10u);
     EXPECT_EQ(WebCodeToXkb(u"Digit0"), 19u);

@@ -1,14 +1,12 @@
 // SPDX-FileCopyrightText: 2026 The Avstand developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The program's page in headless Chromium, driven as a user would: the mouse and keys on the
-// canvas, the clipboard to read a field's text, screenshots to read everything else. Positions
-// are the window's own (its client area's top left is 0,0), found on the page from pixels.
-import { chromium } from "playwright-core";
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
+// The program's page in a browser engine, driven as a user would: the mouse and keys on the
+// canvas, the copy the program makes to read a field's text, screenshots to read everything else.
+// Positions are the window's own (its client area's top left is 0,0), found on the page from
+// pixels.
+import { readFileSync, writeFileSync } from "node:fs";
 import { fileURLToPath } from "node:url";
-import { serveSite } from "../../scripts/serve-web.mjs";
+import { launchEngine } from "./engines.mjs";
 import { decodePng } from "./png.mjs";
 
 
@@ -92,11 +90,17 @@ export function sameInk(a, b) {
 }
 
 // The smallest rectangle (x, y, w, h) holding every pixel that differs between two shots.
-export function changedRect(a, b) {
+// Changes inside the rects of ignore (window coordinates) do not count: a button's focus frame,
+// say, that comes and goes with the click that brought up what is looked for.
+export function changedRect(a, b, ignore = []) {
   let [x0, y0, x1, y1] = [Infinity, Infinity, -1, -1];
+  const ignored = (x, y) => ignore.some((r) => {
+    const [rx, ry] = [x - a.origin[0], y - a.origin[1]];
+    return rx >= r[0] && rx < r[0] + r[2] && ry >= r[1] && ry < r[1] + r[3];
+  });
   for (let y = 0; y < a.img.height; y++)
     for (let x = 0; x < a.img.width; x++)
-      if (a.img.pixel(x, y).join() !== b.img.pixel(x, y).join()) {
+      if (a.img.pixel(x, y).join() !== b.img.pixel(x, y).join() && !ignored(x, y)) {
         x0 = Math.min(x0, x); y0 = Math.min(y0, y); x1 = Math.max(x1, x); y1 = Math.max(y1, y);
       }
   return x1 < 0 ? [0, 0, 0, 0] : [x0 - a.origin[0], y0 - a.origin[1], x1 - x0 + 1, y1 - y0 + 1];
@@ -117,115 +121,146 @@ class Shot {
   }
 }
 
-const CHROMIUM = {
-  executablePath: process.env.AVSTAND_CHROMIUM || "/usr/bin/chromium",
-  // As root in a container Chromium's sandbox cannot start; WebGL then runs on SwiftShader.
-  args: ["--no-sandbox", "--disable-gpu", "--disable-background-networking",
-         "--disable-component-update", "--disable-default-apps", "--no-first-run",
-         "--use-angle=swiftshader", "--enable-unsafe-swiftshader"],
-};
-
-// The browser, and the site served on 127.0.0.1; one of each for a test file. Each session
-// gets a fresh private context; with persistent, one profile on disk instead, as a user's
-// browser has (Chromium offers to install an app only there).
-export async function launch({ persistent = false } = {}) {
-  const server = await serveSite(SITE);
-  const url = `http://127.0.0.1:${server.address().port}/`;
-  let browser = null, profile = null, context = null;
-  if (persistent) {
-    profile = mkdtempSync(join(tmpdir(), "avstand-chromium-"));
-    context = await chromium.launchPersistentContext(profile, { ...CHROMIUM, viewport: VIEWPORT });
-  } else {
-    browser = await chromium.launch(CHROMIUM);
-  }
-  return {
-    server, url,
-    newContext: () => (context ? Promise.resolve(context) : browser.newContext({ viewport: VIEWPORT })),
-    // Stops the server at once, connections and all, so that the page has no network.
-    async stopServer() {
-      server.closeAllConnections();
-      await new Promise((r) => server.close(r));
-    },
-    async close() {
-      await (browser || context).close();
-      if (server.listening)
-        await this.stopServer();
-      if (profile)
-        rmSync(profile, { recursive: true, force: true });
-    },
-  };
+// The engine named, and the site served on 127.0.0.1; one of each for a group of cases.
+export function launch(engine = "chromium", options = {}) {
+  return launchEngine(engine, SITE, options);
 }
 
-// The program on a fresh page. Whatever the page throws, logs as an error, or an abort of the
-// program, is kept in problems; every test ends with check().
+// The program on a fresh page. Whatever the page throws, rejects unhandled, or logs as an
+// error, in any engine, is kept in problems; every test ends with check(), which waits a moment
+// first, so that what goes wrong just after the last step (as once after Avslutt) is seen too.
 export class Session {
-  constructor(env) {
+  constructor(env, { viewport = VIEWPORT, phone = false } = {}) {
     this.env = env;
+    this.viewport = phone ? null : viewport;
+    this.phone = phone;
     this.problems = [];
   }
 
   async open() {
-    this.context = await this.env.newContext();
-    await this.context.grantPermissions(["clipboard-read", "clipboard-write"],
-                                        { origin: this.env.url });
-    this.page = await this.context.newPage();
-    this.watch(this.page);
-    this.cdp = await this.context.newCDPSession(this.page);
-    await this.page.goto(this.env.url);
+    this.driver = await this.env.newPage({ viewport: this.viewport, phone: this.phone,
+                                           origin: this.env.url });
+    await this.goto(this.env.url);
     await this.waitForWindow();
     return this;
   }
 
-  watch(page) {
-    page.on("pageerror", (e) => this.problems.push(`page error: ${e.message}`));
-    page.on("crash", () => this.problems.push("the page crashed"));
-    page.on("console", (m) => {
-      if (process.env.AVSTAND_WEB_CONSOLE)
-        console.log(`console ${m.type()}: ${m.text()}`);
-      if (m.type() === "error")
-        this.problems.push(`console error: ${m.text()}`);
-    });
+  // The page's own record of its problems, taken before it is replaced or closed.
+  async collect() {
+    const got = await this.driver.evaluate(() => {
+      const kept = window.__avstand;
+      if (!kept)
+        return null;
+      const p = kept.problems.splice(0);
+      return p;
+    }).catch((e) => [`the page could not be read: ${e.message}`]);
+    if (got === null)
+      this.problems.push("the page has no watcher: was it served by the tests' server?");
+    else
+      this.problems.push(...got);
+    if (this.driver.crashed)
+      this.problems.push("the page crashed");
+  }
+
+  async goto(url) {
+    await this.driver.goto(url);
+  }
+
+  async reload() {
+    await this.collect();
+    await this.driver.reload();
+  }
+
+  title() {
+    return this.driver.evaluate(() => document.title);
+  }
+
+  // The page's size in CSS pixels.
+  async size() {
+    const [width, height] = await this.driver.evaluate(() => [innerWidth, innerHeight]);
+    return { width, height };
   }
 
   // The window drawn on the page: its frame found from the pixels (anything that is not the
   // screen's colour), its client area's size and place checked.
   async waitForWindow() {
     this.origin = [0, 0];
+    // The window is placed once, then moved to the centre when its frame is known: it has
+    // arrived once it is found in the same place twice, a while apart (an engine may show the
+    // same stale frame in two quick screenshots). A phone's page zoomed out shows the window
+    // smaller than it is; the zoom, which follows a change of size a moment later, must hold too.
+    let last = null, view = [1, 0, 0];
     const frame = await waitUntil(async () => {
-      // The window is placed once, then moved to the centre when its frame is known.
       await this.settle();
-      const img = await this.pageShot();
-      const bg = img.pixel(2, 2).join();
-      const midY = img.height >> 1, midX = img.width >> 1;
-      const row = [], col = [];
-      for (let x = 0; x < img.width; x++)
-        if (img.pixel(x, midY).join() !== bg) row.push(x);
-      for (let y = 0; y < img.height; y++)
-        if (img.pixel(midX, y).join() !== bg) col.push(y);
-      if (!row.length || !col.length)
-        return null;
-      const f = { left: row[0], right: row[row.length - 1], top: col[0], bottom: col[col.length - 1] };
-      const border = (f.right - f.left + 1 - CLIENT[0]) / 2;
-      // Qt draws the frame in one go; a partly drawn page has another shape.
-      return border === Math.floor(border) && border >= 0 && border < 10 ? { ...f, border, img } : null;
+      const v = this.phone ? await this.driver.evaluate(
+        () => [visualViewport.scale, visualViewport.pageLeft, visualViewport.pageTop]) : [1, 0, 0];
+      const f = await this.findFrame(Math.abs(v[0] - 1) > 1e-3);
+      const same = f && last && v.join() === view.join() &&
+                   ["left", "right", "top", "bottom"].every((k) => f[k] === last[k]);
+      last = f;
+      view = v;
+      if (!same)
+        await new Promise((r) => setTimeout(r, 300));
+      return same ? f : null;
     }, "the window on the page");
+    const zoomed = Math.abs(view[0] - 1) > 1e-3;
     this.frame = frame;
-    this.origin = [frame.left + frame.border, frame.bottom - frame.border - CLIENT[1] + 1];
+    this.onScreen = null;
+    if (zoomed) {
+      // Where the frame shows on the screen, and where it is in the page's own pixels (to a
+      // pixel: the screen's pixels are larger).
+      const [k, left, top] = view;
+      this.onScreen = frame;
+      const inPage = (v, o) => Math.round(o + v / k);
+      this.frame = { left: inPage(frame.left, left), right: inPage(frame.right, left),
+                     top: inPage(frame.top, top), bottom: inPage(frame.bottom, top) };
+      this.frame.border = Math.max(0, Math.round((this.frame.right - this.frame.left + 1 - CLIENT[0]) / 2));
+    }
+    this.origin = [this.frame.left + this.frame.border,
+                   this.frame.bottom - this.frame.border - CLIENT[1] + 1];
+  }
+
+  // The window's frame in a screenshot: anything across and down the page's middle that is not
+  // the page's own colour. On a zoomed-out phone page the frame shows smaller than it is.
+  async findFrame(zoomed = false) {
+    const img = await this.pageShot();
+    const bg = img.pixel(2, 2).join();
+    const midY = img.height >> 1, midX = img.width >> 1;
+    const row = [], col = [];
+    for (let x = 0; x < img.width; x++)
+      if (img.pixel(x, midY).join() !== bg) row.push(x);
+    for (let y = 0; y < img.height; y++)
+      if (img.pixel(midX, y).join() !== bg) col.push(y);
+    if (!row.length || !col.length)
+      return null;
+    const f = { left: row[0], right: row[row.length - 1], top: col[0], bottom: col[col.length - 1] };
+    if (zoomed)
+      return f.right - f.left > 100 ? { ...f, border: 0, img } : null;
+    const border = (f.right - f.left + 1 - CLIENT[0]) / 2;
+    // Qt draws the frame in one go; a partly drawn page has another shape.
+    return border === Math.floor(border) && border >= 0 && border < 10 ? { ...f, border, img } : null;
   }
 
   async pageShot() {
-    return decodePng(await this.page.screenshot());
+    return decodePng(await this.driver.screenshot());
   }
 
   // The page once two screenshots a moment apart agree: everything drawn.
   async settle() {
     let last = null;
     await waitUntil(async () => {
-      const png = await this.page.screenshot();
-      const same = last && png.equals(last);
+      // A page on its way to the next (a restart) cannot be pictured; it is waited for.
+      const png = await this.driver.screenshot().catch(() => null);
+      const same = png && last && png.equals(last);
       last = png;
       return same;
     }, "the page to settle");
+  }
+
+  // The middle of the close box at the right end of the caption bar, in the window's coordinates.
+  closeBox() {
+    const bar = this.origin[1] - this.frame.top; // the caption bar and the frame's top edge
+    return [CLIENT[0] - Math.round(bar / 2), -Math.round(bar / 2)];
   }
 
   async shot() {
@@ -238,54 +273,56 @@ export class Session {
 
   async click(point) {
     const [x, y] = this.at(point);
-    await this.page.mouse.click(x, y);
+    await this.driver.click(x, y);
   }
 
-  // Named keys as Playwright knows them ("End", "Backspace", "Tab", "Control+c").
+  // A finger's tap (where the engine has touch).
+  async tap(point) {
+    const [x, y] = this.at(point);
+    await this.driver.tap(x, y);
+  }
+
+  // Named keys ("End", "Backspace", "Tab", "Control+c").
   async key(...names) {
     for (const k of names)
-      await this.page.keyboard.press(k);
+      await this.driver.press(k);
   }
 
   // A key as a layout sends it: the physical key's code, the character (or key name) it gives,
   // Shift held or not.
-  async layoutKey(code, key, shift = false, vk = 0) {
-    const base = { code, key, modifiers: shift ? 8 : 0, windowsVirtualKeyCode: vk,
-                   nativeVirtualKeyCode: vk };
-    const printable = [...key].length === 1;
-    await this.cdp.send("Input.dispatchKeyEvent",
-                        { ...base, type: printable ? "keyDown" : "rawKeyDown",
-                          ...(printable ? { text: key, unmodifiedText: key } : {}) });
-    await this.cdp.send("Input.dispatchKeyEvent", { ...base, type: "keyUp" });
+  async layoutKey(code, key, shift = false) {
+    await this.driver.layoutKey(code, key, shift);
   }
 
   // Text typed on a US keyboard.
   async type(text) {
-    await this.page.keyboard.type(text);
+    await this.driver.type(text);
   }
 
   async drag(box) {
     const y = box[1] + (box[3] >> 1);
     const [x0, y0] = this.at([box[0] + 3, y]);
     const [x1] = this.at([box[0] + box[2] - 3, y]);
-    await this.page.mouse.move(x0, y0);
-    await this.page.mouse.down();
-    await this.page.mouse.move(x1, y0, { steps: 4 });
-    await this.page.mouse.up();
+    await this.driver.mouseMove(x0, y0);
+    await this.driver.mouseDown();
+    await this.driver.mouseMove(x1, y0, 4);
+    await this.driver.mouseUp();
   }
 
-  async clipboard() {
-    return this.page.evaluate(() => navigator.clipboard.readText());
+  // The browser's clipboard, where the engine lets the tests read it.
+  clipboard() {
+    return this.driver.clipboard();
   }
 
-  // What keys put on the clipboard: a mark goes there first, and the keys' copy is waited for.
+  // What keys make the program copy: a mark first, then the copy the keys hand to the browser
+  // is waited for.
   async copiedBy(...keys) {
-    await this.page.evaluate(() => navigator.clipboard.writeText("\u0000"));
+    await this.driver.evaluate(() => { window.__avstand.copied = "\u0000"; });
     await this.key(...keys);
     const text = await waitUntil(async () => {
-      const t = await this.clipboard();
+      const t = await this.driver.evaluate(() => window.__avstand.copied);
       return t !== "\u0000" ? { t } : null;
-    }, "the copy on the clipboard");
+    }, "the program's copy");
     return text.t;
   }
 
@@ -321,43 +358,56 @@ export class Session {
           `pixels of ink differ)`);
   }
 
-  // rect shows what the picture name shows: the same size and the same ink.
+  // rect shows what the picture name shows (taken in Chromium): the same size and the same ink.
   async checkLooksLike(name, rect) {
     const file = `${PICTURES}${name}.png`;
     const [x, y] = this.at(rect);
-    const png = await this.page.screenshot({ clip: { x, y, width: rect[2], height: rect[3] } });
-    if (process.env.AVSTAND_WEB_UPDATE === "1")
-      writeFileSync(file, png);
+    if (process.env.AVSTAND_WEB_UPDATE === "1" && this.env.name === "chromium")
+      writeFileSync(file, await this.driver.screenshot({ x, y, width: rect[2], height: rect[3] }));
     const want = decodePng(readFileSync(file));
-    const got = decodePng(png);
-    check(want.width === got.width && want.height === got.height,
-          `${name}: ${got.width} x ${got.height} px, not ${want.width} x ${want.height}`);
-    const whole = [0, 0, got.width, got.height];
-    const diff = inkDiff(dark(got, whole), dark(want, whole));
+    const whole = [0, 0, want.width, want.height];
+    check(want.width === rect[2] && want.height === rect[3],
+          `${name}: ${rect[2]} x ${rect[3]} px, not ${want.width} x ${want.height}`);
+    const got = await this.pageShot();
+    const diff = inkDiff(dark(got, [x, y, rect[2], rect[3]]), dark(want, whole));
     check(diff <= 3, `${name}: ${diff} pixels of ink differ from ${file}`);
   }
 
   async ended() {
-    return this.page.evaluate(() => !document.getElementById("ended").hidden &&
-                                    document.getElementById("ended-text").textContent);
+    return this.driver.evaluate(() => !document.getElementById("ended").hidden &&
+                                      document.getElementById("ended-text").textContent);
+  }
+
+  // A page element clicked where it shows, as a person would.
+  async clickElement(selector) {
+    const r = await this.driver.evaluate((sel) => {
+      const b = document.querySelector(sel).getBoundingClientRect();
+      return [b.left + b.width / 2, b.top + b.height / 2];
+    }, selector);
+    await this.driver.click(Math.round(r[0]), Math.round(r[1]));
   }
 
   async close() {
-    await this.context.close();
+    await this.driver.close();
   }
 
-  // Nothing went wrong on the page.
-  check() {
+  // Nothing went wrong on the page, in the moment after the last step either.
+  async check() {
+    await new Promise((r) => setTimeout(r, SETTLE_MS));
+    await this.collect();
     check(this.problems.length === 0, this.problems.join("\n"));
   }
 }
 
+// How long a case watches the page after its last step.
+const SETTLE_MS = 1500;
+
 // Runs body with a fresh session, and fails on any page problem as well.
-export async function withSession(env, body) {
-  const s = await new Session(env).open();
+export async function withSession(env, body, options = {}) {
+  const s = await new Session(env, options).open();
   try {
     await body(s);
-    s.check();
+    await s.check();
   } finally {
     await s.close();
   }

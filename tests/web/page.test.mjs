@@ -1,19 +1,28 @@
 // SPDX-FileCopyrightText: 2026 The Avstand developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The program in its web page, in headless Chromium: the window and its start values, typing
-// and the ratio that follows it, the layout keys, the error box, the tab order, Avslutt and a
-// reload without network. Every case fails when the page throws, logs an error, or the program
-// aborts. Run by scripts/test-web.sh.
-import { after, before, test } from "node:test";
+// The program in its web page, the same cases in Chromium, Firefox and WebKit: the window and its
+// start values, typing and the ratio that follows it, the layout keys, the clipboard keys, the
+// error box, the tab order, a clean end however the program is ended, and a start without network.
+// Every case fails when the page throws, rejects unhandled, logs an error, or the program aborts,
+// up to a moment after its last step. AVSTAND_WEB_ENGINES picks engines (all three by default).
+// Run by scripts/test-web.sh, which gives Firefox and WebKit an X display.
+import { after, before, describe, test as nodeTest } from "node:test";
+import { ENGINES } from "./engines.mjs";
 import {
   BUTTON3, BUTTON4, CAPTION, CLIENT, NIO_DIA, NIO_F1, NIO_F2, NIO_FREQ, NIO_KVADRAT, NL_AVSTAND,
-  NL_AVSTAND2, NL_DIAM, NOTE, NUMLAB1, BUTTON2, VIEWPORT, Session, centre, check, dark, launch,
+  NL_AVSTAND2, NL_DIAM, NOTE, NUMLAB1, BUTTON2, VIEWPORT, centre, check, dark, launch,
   changedRect, sameInk, textArea, waitUntil, withSession,
 } from "./harness.mjs";
 
+// A case that hangs fails after five minutes rather than holding up the run.
+const test = (name, body) => nodeTest(name, { timeout: 5 * 60 * 1000 }, body);
+
+const engines = (process.env.AVSTAND_WEB_ENGINES || ENGINES.join(" ")).split(/\s+/).filter(Boolean);
+
+for (const engine of engines) describe(engine, () => {
 let env;
 before(async () => {
-  env = await launch();
+  env = await launch(engine);
 });
 after(async () => {
   await env?.close();
@@ -21,7 +30,7 @@ after(async () => {
 
 test("the window, centred and captioned, with its start values", async () => {
   await withSession(env, async (s) => {
-    check(await s.page.title() === CAPTION, `page title ${await s.page.title()}`);
+    check(await s.title() === CAPTION, `page title ${await s.title()}`);
     const f = s.frame;
     const [left, right] = [f.left, VIEWPORT.width - 1 - f.right];
     const [top, bottom] = [f.top, VIEWPORT.height - 1 - f.bottom];
@@ -49,7 +58,7 @@ test("the window, centred and captioned, with its start values", async () => {
     await s.checkLabelReads(NL_DIAM, "1.4", shot);
     // A larger page (a browser window made bigger, a tablet turned): the window keeps to the
     // middle, its start values as they were.
-    await s.page.setViewportSize({ width: 1000, height: 760 });
+    await s.driver.setViewport(1000, 760);
     await s.waitForWindow();
     const g = s.frame;
     check(Math.abs(g.left - (999 - g.right)) <= 1 && Math.abs(g.top - (759 - g.bottom)) <= 1,
@@ -65,6 +74,7 @@ test("the ratio follows every key typed into F2", async () => {
     // 3 / 3.68, then 3.8 / 3.68, at each key.
     for (const [key, ratio] of [["3", "0.81521739"], [".", "0.81521739"], ["8", "1.03260870"]]) {
       await s.type(key);
+      await s.settle(); // an engine may show the page before the key's repaint
       const shot = await s.shot();
       await s.checkLabelReads(NUMLAB1, ratio, shot);
       await s.click([NIO_F2[0] + NIO_F2[2] - 4, centre(NIO_F2)[1]]);
@@ -87,7 +97,10 @@ const LAYOUTS = {
 };
 
 for (const [name, keys] of Object.entries(LAYOUTS)) {
-  test(`the sign and separator keys of the ${name} layout, with and without Shift`, async () => {
+  // Only Chromium's driver sends another layout's keys through the browser's own input; elsewhere
+  // WebDriver knows only a US keyboard, and the keys are made as events in the page.
+  const how = engine === "chromium" ? "" : " (key events made in the page: WebDriver has US keys only)";
+  test(`the sign and separator keys of the ${name} layout, with and without Shift${how}`, async () => {
     await withSession(env, async (s) => {
       const press = async (k, shift) => s.layoutKey(k[0], shift ? k[2] : k[1], shift);
       const digit = (d) => keys[d] || DIGITS[d];
@@ -114,9 +127,12 @@ for (const [name, keys] of Object.entries(LAYOUTS)) {
   });
 }
 
-test("Ctrl+V pastes the browser's clipboard, Ctrl+X cuts to it", async () => {
+const clipboardHow = { chromium: "the page's clipboard, permission granted",
+                       firefox: "the page's clipboard, its testing switch on",
+                       webkit: "the X clipboard: WebKit lets no script at it" };
+test(`Ctrl+V pastes the browser's clipboard, Ctrl+X cuts to it (${clipboardHow[engine]})`, async () => {
   await withSession(env, async (s) => {
-    await s.page.evaluate(() => navigator.clipboard.writeText("12,5"));
+    await s.driver.setClipboard("12,5");
     // Ctrl+V inserts at the caret and leaves a selection alone: into the emptied field.
     await s.click(centre(NIO_KVADRAT));
     await s.key("End", ...Array(3).fill("Backspace"), "Control+v");
@@ -125,6 +141,9 @@ test("Ctrl+V pastes the browser's clipboard, Ctrl+X cuts to it", async () => {
     await s.drag(NIO_KVADRAT);
     const cut = await s.copiedBy("Control+x");
     check(cut === "12,5", `${JSON.stringify(cut)} was cut, not 12,5`);
+    const onClipboard = await waitUntil(async () => ((await s.clipboard()) === "12,5" ? "yes" : null),
+                                        "the cut text on the browser's clipboard");
+    check(onClipboard, "the cut did not reach the clipboard");
     const left = await s.fieldText(NIO_KVADRAT);
     check(left === "0.0", `a cut that empties the field leaves ${JSON.stringify(left)}, not 0.0`);
   });
@@ -142,7 +161,8 @@ test("a failing Beregn! shows the error box, and the window carries on", async (
     await waitUntil(async () => !sameInk(dark(await s.shot(), middle), dark(before, middle)),
                     "the error box");
     await s.settle();
-    const box = changedRect(before, await s.shot());
+    // Button3 keeps its focus frame, and F2 its caret, in the engines that draw them so.
+    const box = changedRect(before, await s.shot(), [BUTTON3, NIO_F2]);
     check(box[2] > 150 && box[3] > 60, `the error box is ${box[2]} x ${box[3]} px`);
     await s.checkLooksLike("error-box", box);
     await s.key("Enter");
@@ -190,36 +210,40 @@ test("Avslutt ends the program, and the page starts it again", async () => {
     await s.replaceText(NIO_FREQ, "14.2");
     await s.click(centre(BUTTON4));
     await waitUntil(() => s.ended(), "the page to say the program has ended");
-    check(await s.page.evaluate(() => getComputedStyle(
+    check(await s.driver.evaluate(() => getComputedStyle(
       document.getElementById("qtcanvas")).visibility) === "hidden", "the window still shows");
-    await s.page.click("#restart");
+    await s.collect(); // the problems so far, before the page goes
+    await s.clickElement("#restart");
     await s.waitForWindow();
     check(await s.fieldText(NIO_FREQ) === "7.100", "the program did not start afresh");
   });
 });
 
-test("the page installs as an app, and once opened starts the program without a network", async () => {
-  const own = await launch({ persistent: true }); // its own server, to be stopped
+// Chromium offers to install the page as an app; Firefox and WebKit on the desktop offer no
+// such thing, and go straight to the start without network.
+const installHow = engine === "chromium" ? "installs as an app, and once opened" : "once opened";
+test(`the page ${installHow} starts the program without a network`, async () => {
+  const own = await launch(engine, { persistent: true }); // its own server, to be stopped
   try {
     await withSession(own, async (s) => {
-      await s.page.evaluate(async () => {
+      await s.driver.evaluate(async () => {
         await navigator.serviceWorker.ready;
         // Every file in the cache before the network goes.
         const names = await caches.keys();
         if (!names.some((n) => n.startsWith("avstand-")))
           throw new Error("no cache");
       });
-      await waitUntil(() => s.page.evaluate(() => !!navigator.serviceWorker.controller),
+      await waitUntil(() => s.driver.evaluate(() => !!navigator.serviceWorker.controller),
                       "the service worker to take over the page");
-      // A browser offers to install it as an app: Chromium finds nothing missing.
-      const { installabilityErrors } = await s.cdp.send("Page.getInstallabilityErrors");
-      check(installabilityErrors.length === 0,
-            `not installable: ${JSON.stringify(installabilityErrors)}`);
+      if (own.caps.installability) {
+        const { installabilityErrors } = await s.driver.cdp.send("Page.getInstallabilityErrors");
+        check(installabilityErrors.length === 0,
+              `not installable: ${JSON.stringify(installabilityErrors)}`);
+      }
       await own.stopServer();
-      await s.context.setOffline(true);
-      await s.page.reload();
+      await s.reload();
       await s.waitForWindow();
-      check(await s.page.title() === CAPTION, "no title offline");
+      check(await s.title() === CAPTION, "no title offline");
       check(await s.fieldText(NIO_F1) === "3.680", "the program does not work offline");
     });
   } finally {
@@ -227,12 +251,55 @@ test("the page installs as an app, and once opened starts the program without a 
   }
 });
 
+// The program ends cleanly however it is ended, in a session that never touched the clipboard:
+// nothing traps or rejects in the seconds after the page says it has ended.
+const ENDINGS = {
+  "a click on Avslutt": (s) => s.click(centre(BUTTON4)),
+  "a click on the window's close box": (s) => s.click(s.closeBox()),
+  // From F2 Tab goes on to Button3, then to Avslutt.
+  "Avslutt by Tab and Space": (s) => s.key("Tab", "Tab", " "),
+};
+// Straight after the start, the stack below the quit holds least of a session's own: where the
+// end once called through what was left there, it trapped in most rounds.
+test("a click on Avslutt at once after the start ends the program cleanly, round after round", async () => {
+  await withSession(env, async (s) => {
+    for (let round = 0; round < 3; round++) {
+      if (round > 0) {
+        await s.collect(); // before the page goes
+        await s.clickElement("#restart");
+        await s.waitForWindow();
+      }
+      await s.click(centre(BUTTON4));
+      await waitUntil(() => s.ended(), "the page to say the program has ended");
+      await new Promise((r) => setTimeout(r, 2000));
+    }
+  });
+});
+for (const [how, endIt] of Object.entries(ENDINGS)) {
+  test(`${how} ends the program with nothing left running`, async () => {
+    await withSession(env, async (s) => {
+      await s.click(centre(NIO_F2));
+      await s.type("5");
+      await endIt(s);
+      const ended = await waitUntil(() => s.ended(), "the page to say the program has ended");
+      check(ended === "Programmet er avsluttet.", `the page says ${JSON.stringify(ended)}`);
+      await new Promise((r) => setTimeout(r, 3000));
+    });
+  });
+}
+});
+
 test("the site carries the licence text of everything in it", async () => {
-  const page = await (await fetch(`${env.url}licenses/`)).text();
-  const links = [...page.matchAll(/href="([^"]+)"/g)].map((m) => m[1]).filter((h) => h !== "../");
-  check(links.length >= 5, `only ${links.length} licence links`);
-  for (const href of links) {
-    const res = await fetch(new URL(href, `${env.url}licenses/`));
-    check(res.ok && (await res.text()).length > 500, `${href}: ${res.status}`);
+  const env = await launch("chromium");
+  try {
+    const page = await (await fetch(`${env.url}licenses/`)).text();
+    const links = [...page.matchAll(/href="([^"]+)"/g)].map((m) => m[1]).filter((h) => h !== "../");
+    check(links.length >= 5, `only ${links.length} licence links`);
+    for (const href of links) {
+      const res = await fetch(new URL(href, `${env.url}licenses/`));
+      check(res.ok && (await res.text()).length > 500, `${href}: ${res.status}`);
+    }
+  } finally {
+    await env.close();
   }
 });

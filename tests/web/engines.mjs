@@ -1,0 +1,359 @@
+// SPDX-FileCopyrightText: 2026 The Avstand developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The three browser engines from Debian, each behind the same small driver: Chromium through
+// playwright-core (headless), Firefox ESR through puppeteer-core over WebDriver BiDi, and WebKitGTK
+// through WebKitWebDriver over plain W3C WebDriver (both in the X display the caller provides).
+// Coordinates are CSS pixels of the page's viewport; screenshots are PNG at that scale.
+import { chromium } from "playwright-core";
+import puppeteer from "puppeteer-core";
+import { spawn, spawnSync } from "node:child_process";
+import { mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { createServer } from "node:net";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { fileURLToPath } from "node:url";
+import { serveSite } from "../../scripts/serve-web.mjs";
+
+export const ENGINES = ["chromium", "firefox", "webkit"];
+
+// Every page the tests load learns to keep its own errors and what the program copies, before
+// any of the page's own scripts run: WebKit's WebDriver shows no console, so the same watcher
+// serves every engine.
+const WATCH = readFileSync(fileURLToPath(new URL("./watch.js", import.meta.url)), "utf8");
+
+const CHROMIUM = {
+  executablePath: process.env.AVSTAND_CHROMIUM || "/usr/bin/chromium",
+  // As root in a container Chromium's sandbox cannot start; WebGL then runs on SwiftShader.
+  args: ["--no-sandbox", "--disable-gpu", "--disable-background-networking",
+         "--disable-component-update", "--disable-default-apps", "--no-first-run",
+         "--use-angle=swiftshader", "--enable-unsafe-swiftshader"],
+};
+const FIREFOX = process.env.AVSTAND_FIREFOX || "/usr/bin/firefox-esr";
+const WEBKIT_DRIVER = process.env.AVSTAND_WEBKIT_DRIVER || "/usr/bin/WebKitWebDriver";
+const MINIBROWSER = process.env.AVSTAND_MINIBROWSER ||
+  "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser";
+
+// A phone, as Chromium's device emulation has one: its screen in CSS pixels, touch, and an
+// Android browser's user agent (under which Qt's page plugin once typed each key twice). A
+// session's phone: true, or an object of settings that differ.
+export const PHONE = {
+  viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+  userAgent: "Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) " +
+             "Chrome/156.0.0.0 Mobile Safari/537.36",
+};
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// Key names as the tests write them ("End", "Control+c", " ") split into their keys.
+const chord = (name) => (name === "+" ? ["+"] : name.split("+"));
+
+// A key event of a layout other than the engine's: made in the page itself, since WebDriver
+// names only the keys of a US keyboard. The program reads code and key from it as from any.
+async function pageLayoutKey(driver, code, key, shift) {
+  await driver.evaluate(([code, key, shift]) => {
+    const target = document.activeElement || document.body;
+    for (const type of ["keydown", "keyup"])
+      target.dispatchEvent(new KeyboardEvent(type, { code, key, shiftKey: shift, bubbles: true,
+                                                     cancelable: true }));
+  }, [code, key, shift]);
+}
+
+// Chromium ------------------------------------------------------------------------------------
+
+class ChromiumPage {
+  constructor(context, page, cdp) {
+    this.context = context;
+    this.page = page;
+    this.cdp = cdp;
+  }
+  goto(url) { return this.page.goto(url); }
+  reload() { return this.page.reload(); }
+  evaluate(fn, arg) { return this.page.evaluate(fn, arg); }
+  // What the screen shows, one pixel per CSS pixel of the screen (a phone's zoomed-out page is
+  // smaller in it than its own CSS pixels, in which the mouse and touch are placed).
+  screenshot(clip) { return this.page.screenshot({ scale: "css", ...(clip ? { clip } : {}) }); }
+  setViewport(width, height) { return this.page.setViewportSize({ width, height }); }
+  mouseMove(x, y, steps = 1) { return this.page.mouse.move(x, y, { steps }); }
+  mouseDown() { return this.page.mouse.down(); }
+  mouseUp() { return this.page.mouse.up(); }
+  click(x, y) { return this.page.mouse.click(x, y); }
+  tap(x, y) { return this.page.touchscreen.tap(x, y); }
+  press(name) { return this.page.keyboard.press(name); }
+  type(text) { return this.page.keyboard.type(text); }
+  // A key exactly as a layout sends it, through the browser's own input pipeline.
+  async layoutKey(code, key, shift) {
+    const base = { code, key, modifiers: shift ? 8 : 0 };
+    const printable = [...key].length === 1;
+    await this.cdp.send("Input.dispatchKeyEvent",
+                        { ...base, type: printable ? "keyDown" : "rawKeyDown",
+                          ...(printable ? { text: key, unmodifiedText: key } : {}) });
+    await this.cdp.send("Input.dispatchKeyEvent", { ...base, type: "keyUp" });
+  }
+  // Text committed by an input method, as a touch screen's keyboard does.
+  insertText(text) { return this.cdp.send("Input.insertText", { text }); }
+  async setClipboard(text) { await this.evaluate((t) => navigator.clipboard.writeText(t), text); }
+  clipboard() { return this.evaluate(() => navigator.clipboard.readText()); }
+  close() { return this.context.close(); }
+}
+
+async function launchChromium({ persistent = false } = {}) {
+  let browser = null, profile = null, shared = null;
+  if (persistent) {
+    // One profile on disk, as a user's browser has (Chromium offers to install an app only there).
+    profile = mkdtempSync(join(tmpdir(), "avstand-chromium-"));
+    shared = await chromium.launchPersistentContext(profile, { ...CHROMIUM, viewport: null });
+  } else {
+    browser = await chromium.launch(CHROMIUM);
+  }
+  return {
+    caps: { layoutKeys: true, insertText: true, installability: true, touch: true },
+    newContext: (options = {}) => (shared ? Promise.resolve(shared) : browser.newContext(options)),
+    async newPage({ viewport, phone = false, origin }) {
+      const context = shared ||
+        await browser.newContext(phone ? { ...PHONE, ...(phone === true ? {} : phone) } : { viewport });
+      if (origin)
+        await context.grantPermissions(["clipboard-read", "clipboard-write"], { origin });
+      const page = shared ? (shared.pages()[0] || await shared.newPage()) : await context.newPage();
+      if (shared)
+        await page.setViewportSize(viewport);
+      const driver = new ChromiumPage({ close: () => (shared ? page.close() : context.close()) },
+                                      page, await context.newCDPSession(page));
+      page.on("crash", () => { driver.crashed = true; });
+      return driver;
+    },
+    async close() {
+      await (browser || shared).close();
+      if (profile)
+        rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+// Firefox -------------------------------------------------------------------------------------
+
+class FirefoxPage {
+  constructor(context, page) {
+    this.context = context;
+    this.page = page;
+  }
+  goto(url) { return this.page.goto(url); }
+  reload() { return this.page.reload(); }
+  evaluate(fn, arg) { return this.page.evaluate(fn, arg); }
+  screenshot(clip) { return this.page.screenshot(clip ? { clip } : {}); }
+  setViewport(width, height) { return this.page.setViewport({ width, height }); }
+  mouseMove(x, y, steps = 1) { return this.page.mouse.move(x, y, { steps }); }
+  mouseDown() { return this.page.mouse.down(); }
+  mouseUp() { return this.page.mouse.up(); }
+  click(x, y) { return this.page.mouse.click(x, y); }
+  tap(x, y) { return this.page.touchscreen.tap(x, y); }
+  async press(name) {
+    const keys = chord(name);
+    for (const k of keys.slice(0, -1))
+      await this.page.keyboard.down(k);
+    await this.page.keyboard.press(keys[keys.length - 1]);
+    for (const k of keys.slice(0, -1).reverse())
+      await this.page.keyboard.up(k);
+  }
+  type(text) { return this.page.keyboard.type(text); }
+  layoutKey(code, key, shift) { return pageLayoutKey(this, code, key, shift); }
+  async setClipboard(text) { await this.evaluate((t) => navigator.clipboard.writeText(t), text); }
+  clipboard() { return this.evaluate(() => navigator.clipboard.readText()); }
+  close() { return this.context.close(); }
+}
+
+async function launchFirefox() {
+  const browser = await puppeteer.launch({
+    browser: "firefox", executablePath: FIREFOX, headless: false,
+    env: { ...process.env, MOZ_CRASHREPORTER_DISABLE: "1" },
+    // The page's clipboard without a person to confirm each paste; no network of its own.
+    extraPrefsFirefox: {
+      "dom.events.testing.asyncClipboard": true,
+      "network.captive-portal-service.enabled": false,
+      "browser.safebrowsing.update.enabled": false,
+    },
+  });
+  return {
+    caps: { layoutKeys: false, insertText: false, installability: false, touch: false },
+    async newPage({ viewport }) {
+      const context = await browser.createBrowserContext();
+      const page = await context.newPage();
+      await page.setViewport(viewport);
+      return new FirefoxPage(context, page);
+    },
+    close: () => browser.close(),
+  };
+}
+
+// WebKit --------------------------------------------------------------------------------------
+
+const WEBDRIVER_KEYS = {
+  Backspace: "\uE003", Tab: "\uE004", Enter: "\uE007", Shift: "\uE008", Control: "\uE009",
+  Alt: "\uE00A", Escape: "\uE00C", End: "\uE010", Home: "\uE011", ArrowLeft: "\uE012",
+  ArrowUp: "\uE013", ArrowRight: "\uE014", ArrowDown: "\uE015", Delete: "\uE017",
+};
+const wdKey = (k) => WEBDRIVER_KEYS[k] || k;
+
+class WebKitPage {
+  constructor(base, id) {
+    this.base = base;
+    this.id = id;
+    this.mouse = { x: 0, y: 0 };
+  }
+  async cmd(method, path, body) {
+    const res = await fetch(`${this.base}/session/${this.id}${path}`, {
+      method, headers: { "content-type": "application/json" },
+      body: body === undefined ? undefined : JSON.stringify(body),
+    });
+    const json = await res.json();
+    if (!res.ok)
+      throw new Error(`WebDriver ${path}: ${JSON.stringify(json.value)}`);
+    return json.value;
+  }
+  goto(url) { return this.cmd("POST", "/url", { url }); }
+  reload() { return this.cmd("POST", "/refresh", {}); }
+  async evaluate(fn, arg) {
+    const script = "const done = arguments[arguments.length - 1];" +
+      `Promise.resolve().then(() => (${fn})(arguments[0])).then(` +
+      "(v) => done({ ok: v === undefined ? null : v }), (e) => done({ err: String(e && e.stack || e) }));";
+    const r = await this.cmd("POST", "/execute/async", { script, args: [arg === undefined ? null : arg] });
+    if (r.err)
+      throw new Error(r.err);
+    return r.ok;
+  }
+  async screenshot() {
+    return Buffer.from(await this.cmd("GET", "/screenshot"), "base64");
+  }
+  // The window's outer size is what WebDriver sets: the difference is the browser's own chrome.
+  async setViewport(width, height) {
+    for (let i = 0; i < 3; i++) {
+      const [w, h] = await this.evaluate(() => [innerWidth, innerHeight]);
+      if (w === width && h === height)
+        return;
+      const rect = await this.cmd("GET", "/window/rect");
+      await this.cmd("POST", "/window/rect",
+                     { width: rect.width + width - w, height: rect.height + height - h });
+      await sleep(200);
+    }
+  }
+  pointer(actions) {
+    return this.cmd("POST", "/actions", {
+      actions: [{ type: "pointer", id: "mouse", parameters: { pointerType: "mouse" }, actions }],
+    });
+  }
+  async mouseMove(x, y, steps = 1) {
+    const moves = [];
+    for (let i = 1; i <= steps; i++) {
+      const px = this.mouse.x + ((x - this.mouse.x) * i) / steps;
+      const py = this.mouse.y + ((y - this.mouse.y) * i) / steps;
+      moves.push({ type: "pointerMove", duration: 0, origin: "viewport",
+                   x: Math.round(px), y: Math.round(py) });
+    }
+    this.mouse = { x, y };
+    await this.pointer(moves);
+  }
+  mouseDown() { return this.pointer([{ type: "pointerDown", button: 0 }]); }
+  mouseUp() { return this.pointer([{ type: "pointerUp", button: 0 }]); }
+  async click(x, y) {
+    await this.mouseMove(x, y);
+    await this.pointer([{ type: "pointerDown", button: 0 }, { type: "pointerUp", button: 0 }]);
+  }
+  keys(actions) {
+    return this.cmd("POST", "/actions", { actions: [{ type: "key", id: "keyboard", actions }] });
+  }
+  press(name) {
+    const keys = chord(name).map(wdKey);
+    return this.keys([...keys.map((value) => ({ type: "keyDown", value })),
+                      ...keys.reverse().map((value) => ({ type: "keyUp", value }))]);
+  }
+  type(text) {
+    return this.keys([...text].flatMap((value) => [{ type: "keyDown", value }, { type: "keyUp", value }]));
+  }
+  layoutKey(code, key, shift) { return pageLayoutKey(this, code, key, shift); }
+  // WebKit lets no script write the clipboard without a person's gesture; under X it is the
+  // display's clipboard, which xclip holds.
+  async setClipboard(text) {
+    const xclip = spawn("xclip", ["-selection", "clipboard", "-i"], { stdio: ["pipe", "ignore", "ignore"] });
+    xclip.stdin.end(text);
+    await new Promise((r) => xclip.on("exit", r));
+  }
+  async clipboard() {
+    const r = spawnSync("xclip", ["-selection", "clipboard", "-o"], { encoding: "utf8" });
+    return r.status === 0 ? r.stdout : "";
+  }
+  close() { return this.cmd("DELETE", "", undefined).catch(() => {}); }
+}
+
+function freePort() {
+  return new Promise((ok, fail) => {
+    const s = createServer();
+    s.once("error", fail);
+    s.listen(0, "127.0.0.1", () => {
+      const { port } = s.address();
+      s.close(() => ok(port));
+    });
+  });
+}
+
+async function launchWebKit() {
+  const port = await freePort();
+  const driver = spawn(WEBKIT_DRIVER, [`--port=${port}`], { stdio: "ignore" });
+  const base = `http://127.0.0.1:${port}`;
+  for (let i = 0; ; i++) {
+    try {
+      await fetch(`${base}/status`);
+      break;
+    } catch (e) {
+      if (i > 100)
+        throw new Error(`WebKitWebDriver did not start: ${e}`);
+      await sleep(100);
+    }
+  }
+  return {
+    caps: { layoutKeys: false, insertText: false, installability: false, touch: false },
+    async newPage({ viewport }) {
+      const res = await fetch(`${base}/session`, {
+        method: "POST", headers: { "content-type": "application/json" },
+        body: JSON.stringify({ capabilities: { alwaysMatch: {
+          browserName: "MiniBrowser",
+          "webkitgtk:browserOptions": { binary: MINIBROWSER, args: ["--automation"] },
+        } } }),
+      });
+      const json = await res.json();
+      if (!res.ok)
+        throw new Error(`WebKitWebDriver: ${JSON.stringify(json.value)}`);
+      const page = new WebKitPage(base, json.value.sessionId);
+      await page.goto("about:blank");
+      await page.setViewport(viewport.width, viewport.height);
+      return page;
+    },
+    async close() {
+      driver.kill();
+      await new Promise((r) => driver.once("exit", r));
+    },
+  };
+}
+
+// The engine and the site served on 127.0.0.1, one of each for a group of cases.
+export async function launchEngine(name, site, options = {}) {
+  const server = await serveSite(site, 0, { inject: `<script>${WATCH}</script>` });
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const engine = name === "chromium" ? await launchChromium(options)
+    : name === "firefox" ? await launchFirefox()
+    : name === "webkit" ? await launchWebKit()
+    : null;
+  if (!engine)
+    throw new Error(`no engine ${name}: ${ENGINES.join(", ")}`);
+  return {
+    ...engine, name, server, url,
+    // Stops the server at once, connections and all, so that the page has no network.
+    async stopServer() {
+      server.closeAllConnections();
+      await new Promise((r) => server.close(r));
+    },
+    async close() {
+      await engine.close();
+      if (server.listening)
+        await this.stopServer();
+    },
+  };
+}
