@@ -65,6 +65,17 @@ qt_keep_licences() {
 qt_build_cached() {
   local name=$1 prefix=$2 time=$3 configure=$4 mode=${5:-} work="$2.work" started src elapsed
   started=$(date +%s)
+  # One build at a time in a work folder: a second run (a test run started while an earlier one's
+  # build goes on) waits for the first, then finds its cache.
+  exec 9>"$prefix.lock"
+  if ! flock -n 9; then
+    echo "== another build of Qt for $name is running; waiting for it"
+    flock 9
+  fi
+  if [ -f "$prefix/.complete" ]; then
+    echo "Qt for $name is in $prefix"
+    return 0
+  fi
   rm -rf "$prefix"
   if [ -f "$work/build/build.ninja" ]; then
     echo "== resuming the build in $work"

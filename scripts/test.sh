@@ -68,19 +68,20 @@ skip() {
 
 # On a machine without them, the Qt builds for the browser and for Windows take the better part
 # of an hour each. They start now, niced, in the background, while the Linux tests run; each
-# waits where it is needed. Their output goes to a log beside the cache.
+# waits where it is needed. Their output goes to a log beside the cache, added to the end: a
+# build an earlier run left going writes there too, and the new one waits for it.
 qt_log_dir=${XDG_CACHE_HOME:-$HOME/.cache}/avstand
 mkdir -p "$qt_log_dir"
 wasm_qt_pid=
 if ! scripts/build-qt-wasm.sh --cached; then
     echo "Qt for WebAssembly is not built yet: building it in the background ($qt_log_dir/build-qt-wasm.log)"
-    nice -n 19 scripts/build-qt-wasm.sh >"$qt_log_dir/build-qt-wasm.log" 2>&1 &
+    nice -n 19 scripts/build-qt-wasm.sh >>"$qt_log_dir/build-qt-wasm.log" 2>&1 &
     wasm_qt_pid=$!
 fi
 windows_qt_pid=
 if ! scripts/build-qt-windows.sh --cached; then
     echo "Qt for Windows is not built yet: building it in the background ($qt_log_dir/build-qt-windows.log)"
-    nice -n 19 scripts/build-qt-windows.sh >"$qt_log_dir/build-qt-windows.log" 2>&1 &
+    nice -n 19 scripts/build-qt-windows.sh >>"$qt_log_dir/build-qt-windows.log" 2>&1 &
     windows_qt_pid=$!
 fi
 
