@@ -124,12 +124,13 @@ void ShowErrorBox(const QString& caption, const QString& text) {
     }
 #ifdef __EMSCRIPTEN__
     // A page cannot run a nested event loop: the box is application modal and the handler goes
-    // on; the box blocks the window until OK, as exec would.
+    // on; the box blocks the window until OK, as exec would. Shown with show(): open() would make
+    // it window modal, and Qt's page plugin then raises the blocked window for ever on a click.
     auto* box = new QMessageBox(QMessageBox::Critical, caption, text, QMessageBox::Ok,
                                 QApplication::activeWindow());
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::ApplicationModal);
-    box->open();
+    box->show();
     // Nothing activates a new window in a page: the box takes the keys itself.
     box->activateWindow();
 #else

@@ -165,9 +165,14 @@ test("a failing Beregn! shows the error box, and the window carries on", async (
     const box = changedRect(before, await s.shot(), [BUTTON3, NIO_F2]);
     check(box[2] > 150 && box[3] > 60, `the error box is ${box[2]} x ${box[3]} px`);
     await s.checkLooksLike("error-box", box);
-    await s.key("Enter");
+    // The box is modal: a click and a key into the window behind it do nothing there.
+    await s.click(centre(NIO_FREQ));
+    await s.type("9");
+    // In a page that click leaves the box without the keys (Chromium): its OK is clicked.
+    await s.click([box[0] + box[2] - 58, box[1] + box[3] - 27]);
     await s.settle();
     const after = await s.shot();
+    check(await s.fieldText(NIO_FREQ) === "7.100", "the window behind the box took a key");
     check(sameInk(dark(after, textArea(NL_AVSTAND2)), dark(before, textArea(NL_AVSTAND2))),
           "the old spacing does not stay");
     await s.checkLabelReads(NUMLAB1, "100.00000000");
