@@ -41,6 +41,21 @@ export const PHONE = {
   userAgent: "Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) " +
              "Chrome/156.0.0.0 Mobile Safari/537.36",
 };
+// The other devices the phone cases run on: a small iPhone and an iPad, with their browsers'
+// user agents.
+export const DEVICES = {
+  "an Android phone": PHONE,
+  "a small iPhone": {
+    ...PHONE, viewport: { width: 375, height: 667 }, deviceScaleFactor: 2,
+    userAgent: "Mozilla/5.0 (iPhone; CPU iPhone OS 17_0 like Mac OS X) AppleWebKit/605.1.15 " +
+               "(KHTML, like Gecko) Version/17.0 Mobile/15E148 Safari/604.1",
+  },
+  "a tablet": {
+    ...PHONE, viewport: { width: 768, height: 1024 }, deviceScaleFactor: 2,
+    userAgent: "Mozilla/5.0 (iPad; CPU OS 17_0 like Mac OS X) AppleWebKit/605.1.15 " +
+               "(KHTML, like Gecko) Version/17.0 Mobile/15E148 Safari/604.1",
+  },
+};
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -108,9 +123,11 @@ async function launchChromium({ persistent = false } = {}) {
   return {
     caps: { layoutKeys: true, insertText: true, installability: true, touch: true },
     newContext: (options = {}) => (shared ? Promise.resolve(shared) : browser.newContext(options)),
-    async newPage({ viewport, phone = false, origin }) {
-      const context = shared ||
-        await browser.newContext(phone ? { ...PHONE, ...(phone === true ? {} : phone) } : { viewport });
+    async newPage({ viewport, phone = false, origin, locale }) {
+      const context = shared || await browser.newContext({
+        ...(phone ? { ...PHONE, ...(phone === true ? {} : phone) } : { viewport }),
+        ...(locale ? { locale } : {}),
+      });
       if (origin)
         await context.grantPermissions(["clipboard-read", "clipboard-write"], { origin });
       const page = shared ? (shared.pages()[0] || await shared.newPage()) : await context.newPage();

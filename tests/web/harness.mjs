@@ -79,6 +79,46 @@ export function dark(img, rect, coverage = 0.5) {
   return new Set(dots.map(([x, y]) => `${x - left},${y - top}`));
 }
 export const inkWidth = (s) => (s.size ? Math.max(...[...s].map((k) => +k.split(",")[0])) + 1 : 0);
+// How much of each pixel black text covers, from 0 to 1, measured against the rect's own
+// background (its lightest pixel): the same text on white and on the face colour gives the same
+// cover, to the rounding of its anti-aliasing. Keyed "x,y" from the top left of the pixels at
+// least half covered, so that the same text matches wherever it stands.
+export function cover(img, rect) {
+  const [x0, y0, w, h] = rect;
+  const level = (x, y) => Math.max(...img.pixel(x, y));
+  let bg = 0;
+  for (let y = y0; y < y0 + h; y++)
+    for (let x = x0; x < x0 + w; x++)
+      bg = Math.max(bg, level(x, y));
+  const strong = dark(img, rect);
+  const map = new Map();
+  if (!strong.size || bg === 0)
+    return map;
+  let left = Infinity, top = Infinity;
+  for (let y = y0; y < y0 + h; y++)
+    for (let x = x0; x < x0 + w; x++)
+      if ((bg - level(x, y)) / bg >= 0.5) {
+        left = Math.min(left, x);
+        top = Math.min(top, y);
+      }
+  for (let y = y0; y < y0 + h; y++)
+    for (let x = x0; x < x0 + w; x++) {
+      const c = (bg - level(x, y)) / bg;
+      if (c > 0.05)
+        map.set(`${x - left},${y - top}`, c);
+    }
+  return map;
+}
+// The pixels whose cover differs by more than the anti-aliasing's rounding: none for the same
+// text; a comma for a point differs in its tail.
+export function coverDiff(a, b) {
+  let n = 0;
+  for (const k of new Set([...a.keys(), ...b.keys()]))
+    if (Math.abs((a.get(k) || 0) - (b.get(k) || 0)) > 0.2)
+      n++;
+  return n;
+}
+
 // The pixels of ink in one and not the other.
 export function inkDiff(a, b) {
   return [...a].filter((k) => !b.has(k)).length + [...b].filter((k) => !a.has(k)).length;
@@ -130,16 +170,17 @@ export function launch(engine = "chromium", options = {}) {
 // error, in any engine, is kept in problems; every test ends with check(), which waits a moment
 // first, so that what goes wrong just after the last step (as once after Avslutt) is seen too.
 export class Session {
-  constructor(env, { viewport = VIEWPORT, phone = false } = {}) {
+  constructor(env, { viewport = VIEWPORT, phone = false, locale } = {}) {
     this.env = env;
     this.viewport = phone ? null : viewport;
     this.phone = phone;
+    this.locale = locale;
     this.problems = [];
   }
 
   async open() {
     this.driver = await this.env.newPage({ viewport: this.viewport, phone: this.phone,
-                                           origin: this.env.url });
+                                           origin: this.env.url, locale: this.locale });
     await this.goto(this.env.url);
     await this.waitForWindow();
     return this;
@@ -350,12 +391,13 @@ export class Session {
     await this.replaceText(NIO_KVADRAT, text);
     await this.key("Tab");
     await this.settle();
-    const want = dark(await this.shot(), textArea(NIO_KVADRAT));
-    const got = dark(shot, textArea(label));
+    const typed = await this.shot();
+    const want = dark(typed, textArea(NIO_KVADRAT));
     check(want.size > 0 && inkWidth(want) < 80, `the typed text ${text} is not in nioKvadrat`);
-    check(sameInk(got, want),
-          `the label at ${label[0]},${label[1]} does not read ${text} (${inkDiff(got, want)} ` +
-          `pixels of ink differ)`);
+    // Exactly: pixel for pixel, up to the anti-aliasing's rounding on another background.
+    const diff = coverDiff(cover(shot, textArea(label)), cover(typed, textArea(NIO_KVADRAT)));
+    check(diff === 0,
+          `the label at ${label[0]},${label[1]} does not read ${text} (${diff} pixels differ)`);
   }
 
   // rect shows what the picture name shows (taken in Chromium): the same size and the same ink.

@@ -9,7 +9,7 @@
 import { after, before, describe, test as nodeTest } from "node:test";
 import { ENGINES } from "./engines.mjs";
 import {
-  BUTTON3, BUTTON4, CAPTION, CLIENT, NIO_DIA, NIO_F1, NIO_F2, NIO_FREQ, NIO_KVADRAT, NL_AVSTAND,
+  BUTTON1, BUTTON3, BUTTON4, CAPTION, CLIENT, NIO_DIA, NIO_F1, NIO_F2, NIO_FREQ, NIO_KVADRAT, NL_AVSTAND,
   NL_AVSTAND2, NL_DIAM, NOTE, NUMLAB1, BUTTON2, VIEWPORT, centre, check, dark, launch,
   changedRect, sameInk, textArea, waitUntil, withSession,
 } from "./harness.mjs";
@@ -292,6 +292,29 @@ for (const [how, endIt] of Object.entries(ENDINGS)) {
     });
   });
 }
+});
+
+// A browser set to Norwegian, a comma locale: the labels keep their ".", and a typed comma
+// reads as a point, as on the desktop under nb_NO. Only Chromium's driver sets the language.
+describe("chromium in Norwegian (nb-NO)", { skip: !engines.includes("chromium") }, () => {
+  let env;
+  before(async () => {
+    env = await launch("chromium");
+  });
+  after(async () => {
+    await env?.close();
+  });
+  test("labels show a point, and a typed comma reads as one", async () => {
+    await withSession(env, async (s) => {
+      check(await s.driver.evaluate(() => navigator.language) === "nb-NO", "not in Norwegian");
+      await s.checkLabelReads(NUMLAB1, "1.01086957");
+      await s.replaceText(NIO_FREQ, "14,2");
+      await s.click(centre(BUTTON1));
+      await s.settle();
+      await s.checkLabelReads(NL_AVSTAND, "55.3");
+      check(await s.fieldText(NIO_FREQ) === "14,2", "the comma did not stay");
+    }, { locale: "nb-NO" });
+  });
 });
 
 test("the site carries the licence text of everything in it", async () => {

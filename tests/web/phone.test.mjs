@@ -6,8 +6,9 @@
 // decimal keyboard, whose text goes through the field's own key rules; the buttons work by tap.
 // Firefox and WebKit have no phone to emulate under their WebDriver. Run by scripts/test-web.sh.
 import { after, before, describe, test as nodeTest } from "node:test";
+import { DEVICES } from "./engines.mjs";
 import {
-  BUTTON2, BUTTON4, NIO_F1, NIO_F2, NIO_KVADRAT, NL_DIAM, NUMLAB1, centre,
+  BUTTON2, BUTTON3, BUTTON4, NIO_F1, NIO_F2, NIO_KVADRAT, NL_AVSTAND2, NL_DIAM, NUMLAB1, centre,
   check, launch, waitUntil, withSession,
 } from "./harness.mjs";
 
@@ -163,4 +164,34 @@ describe("chromium, emulating a phone", { skip: !engines.includes("chromium") },
       await s.checkLabelReads(NL_DIAM, "4.5");
     });
   });
+
+  // Each device upright and on its side: the whole window in view, a tap brings up the decimal
+  // keyboard, its text lands in F2 and the ratio follows, Beregn! and Avslutt work by tap. One
+  // device pixel to one, so that the labels are read at full size as on the desktop.
+  for (const [device, settings] of Object.entries(DEVICES))
+    for (const side of [false, true])
+      test(`on ${device}, ${side ? "on its side" : "upright"}: fits, types, computes and ends`, async () => {
+        const { width, height } = settings.viewport;
+        const viewport = side ? { width: height, height: width } : settings.viewport;
+        await withSession(env, async (s) => {
+          const f = s.onScreen || s.frame;
+          const shown = s.onScreen ? f.img : await s.size();
+          check(f.left >= 3 && f.top >= 3 && f.right <= shown.width - 4 && f.bottom <= shown.height - 4,
+                `the frame ${f.left}..${f.right} x ${f.top}..${f.bottom} is not inside the ` +
+                `${shown.width} x ${shown.height} screen`);
+          await s.tap(centre(NIO_F2));
+          await waitUntil(() => fieldInput(s), "an input element to take the focus");
+          await s.key("End");
+          await s.driver.insertText("5");
+          await s.tap(centre(BUTTON3));
+          await waitUntil(async () => !(await fieldInput(s)), "the input element to let go");
+          check(await s.fieldText(NIO_F2) === "3.7205", "F2 does not hold 3.7205");
+          await atFullSize(s);
+          await s.checkLabelReads(NUMLAB1, "1.01100543");
+          await s.checkLabelReads(NL_AVSTAND2, "178.9"); // not the 178.8 of the start
+          await s.tap(centre(BUTTON4));
+          await waitUntil(() => s.ended(), "the page to say the program has ended");
+          await new Promise((r) => setTimeout(r, 2000));
+        }, { phone: { ...settings, viewport, deviceScaleFactor: 1 } });
+      });
 });
