@@ -400,19 +400,26 @@ export class Session {
           `the label at ${label[0]},${label[1]} does not read ${text} (${diff} pixels differ)`);
   }
 
-  // rect shows what the picture name shows (taken in Chromium): the same size and the same ink.
+  // rect shows what the picture name shows (taken in Chromium): the same size and pixels.
   async checkLooksLike(name, rect) {
     const file = `${PICTURES}${name}.png`;
     const [x, y] = this.at(rect);
     if (process.env.AVSTAND_WEB_UPDATE === "1" && this.env.name === "chromium")
       writeFileSync(file, await this.driver.screenshot({ x, y, width: rect[2], height: rect[3] }));
     const want = decodePng(readFileSync(file));
-    const whole = [0, 0, want.width, want.height];
     check(want.width === rect[2] && want.height === rect[3],
           `${name}: ${rect[2]} x ${rect[3]} px, not ${want.width} x ${want.height}`);
+    // Every pixel, colours and all: the caption's white letters on blue and the red icon too,
+    // up to the anti-aliasing's rounding.
     const got = await this.pageShot();
-    const diff = inkDiff(dark(got, [x, y, rect[2], rect[3]]), dark(want, whole));
-    check(diff <= 3, `${name}: ${diff} pixels of ink differ from ${file}`);
+    let diff = 0;
+    for (let j = 0; j < want.height; j++)
+      for (let i = 0; i < want.width; i++) {
+        const a = got.pixel(x + i, y + j), b = want.pixel(i, j);
+        if (Math.max(...a.map((v, c) => Math.abs(v - b[c]))) > 24)
+          diff++;
+      }
+    check(diff === 0, `${name}: ${diff} pixels differ from ${file}`);
   }
 
   async ended() {
