@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The Avstand developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds the site and takes the README's picture of the page in headless Chromium.
-#   scripts/screenshot-web.sh [OUT.png]        default docs/window-web.png
+# Builds the site and takes the README's pictures of the page in headless Chromium: the window
+# on the desktop, and a phone's screen (Chromium's device emulation).
+#   scripts/screenshot-web.sh [OUT.png [PHONE.png]]   default docs/window-web.png, docs/window-phone.png
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build-web.sh >/dev/null
 node tests/web/picture.mjs "${1:-docs/window-web.png}"
+node tests/web/picture.mjs "${2:-docs/window-phone.png}" --phone
