@@ -20,12 +20,18 @@ const TYPES = {
 };
 
 // Serves root on 127.0.0.1:port (0 for any free port); resolves to the listening server. The
-// tests give inject: markup put first into the head of every HTML page.
-export function serveSite(root, port = 0, { inject = "" } = {}) {
+// tests give extra: { path: text } of scripts served beside the site, and inject: markup put
+// into every HTML page before its first script.
+export function serveSite(root, port = 0, { inject = "", extra = {} } = {}) {
   const top = resolve(root);
   const server = createServer(async (req, res) => {
     try {
       const path = decodeURIComponent(new URL(req.url, "http://127.0.0.1").pathname);
+      if (Object.hasOwn(extra, path)) {
+        res.writeHead(200, { "Content-Type": TYPES[".js"], "Cache-Control": "no-cache" });
+        res.end(req.method === "HEAD" ? undefined : extra[path]);
+        return;
+      }
       // Nothing outside the site: the normalised path must stay below its root.
       let file = normalize(join(top, path));
       if (file !== top && !file.startsWith(top + sep)) {
@@ -36,7 +42,7 @@ export function serveSite(root, port = 0, { inject = "" } = {}) {
         file = join(file, "index.html");
       let body = await readFile(file);
       if (inject && extname(file) === ".html")
-        body = Buffer.from(body.toString("utf8").replace(/<head>/i, (h) => h + inject));
+        body = Buffer.from(body.toString("utf8").replace(/<script/i, (t) => inject + t));
       res.writeHead(200, {
         "Content-Type": TYPES[extname(file)] || "application/octet-stream",
         "Cache-Control": "no-cache",

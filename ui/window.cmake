@@ -22,6 +22,9 @@ if(EMSCRIPTEN)
     qt_add_executable(avstand ${CMAKE_CURRENT_LIST_DIR}/main.cpp ${CMAKE_CURRENT_LIST_DIR}/web_page.cpp
                       ${CMAKE_CURRENT_LIST_DIR}/web_page.h)
     target_link_libraries(avstand PRIVATE avstand_ui)
+    # No code made at run time (embind would build its calls with new Function): the page's
+    # Content-Security-Policy allows no eval.
+    target_link_options(avstand PRIVATE -sDYNAMIC_EXECUTION=0)
     # A page has no executable file to name the application after.
     target_compile_definitions(avstand_ui PRIVATE AVSTAND_PROGRAM_FILE="avstand.js")
     # Nor any fonts: the window's comes along as a resource.

@@ -352,7 +352,10 @@ async function launchWebKit() {
 
 // The engine and the site served on 127.0.0.1, one of each for a group of cases.
 export async function launchEngine(name, site, options = {}) {
-  const server = await serveSite(site, 0, { inject: `<script>${WATCH}</script>` });
+  // As a file of the site's own origin: the page's policy allows no inline script.
+  const server = await serveSite(site, 0, {
+    extra: { "/__avstand_watch.js": WATCH }, inject: '<script src="/__avstand_watch.js"></script>',
+  });
   const url = `http://127.0.0.1:${server.address().port}/`;
   const engine = name === "chromium" ? await launchChromium(options)
     : name === "firefox" ? await launchFirefox()

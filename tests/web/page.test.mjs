@@ -235,8 +235,11 @@ test(`the page ${installHow} starts the program without a network`, async () => 
         await navigator.serviceWorker.ready;
         // Every file in the cache before the network goes.
         const names = await caches.keys();
-        if (!names.some((n) => n.startsWith("avstand-")))
+        const name = names.find((n) => n.startsWith("avstand-"));
+        if (!name)
           throw new Error("no cache");
+        // The tests' own watcher goes in with the site, so that the page is watched offline too.
+        await (await caches.open(name)).add("/__avstand_watch.js");
       });
       await waitUntil(() => s.driver.evaluate(() => !!navigator.serviceWorker.controller),
                       "the service worker to take over the page");

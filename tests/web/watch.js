@@ -11,6 +11,8 @@
     kept.problems.push(`page error: ${e.message || text(e.error)}`));
   window.addEventListener("unhandledrejection", (e) =>
     kept.problems.push(`unhandled rejection: ${text(e.reason)}`));
+  document.addEventListener("securitypolicyviolation", (e) =>
+    kept.problems.push(`the page's policy refused ${e.violatedDirective}: ${e.blockedURI}`));
   const error = console.error.bind(console);
   console.error = (...args) => {
     kept.problems.push(`console error: ${args.map(String).join(" ")}`);
