@@ -57,56 +57,46 @@ export async function waitUntil(probe, what, ms = WAIT_MS) {
   }
 }
 
-// The text's ink in rect: pixels at least half covered by black text, measured against the
-// rect's own background (its lightest pixel; an entry field is white, a label the face
-// colour), as "x,y" keys relative to their own top left, so that the same text matches
-// wherever it stands.
-export function dark(img, rect, coverage = 0.5) {
+// Each pixel's cover by black text in rect, from 0 to 1, measured against the rect's own
+// background (its lightest pixel; an entry field is white, a label the face colour): the same
+// text on either gives the same cover, to the rounding of its anti-aliasing. With the top left of
+// the pixels at least half covered, from where the same text matches wherever it stands.
+function covers(img, rect) {
   const [x0, y0, w, h] = rect;
   const level = (x, y) => Math.max(...img.pixel(x, y));
   let bg = 0;
   for (let y = y0; y < y0 + h; y++)
     for (let x = x0; x < x0 + w; x++)
       bg = Math.max(bg, level(x, y));
-  const dots = [];
-  for (let y = y0; y < y0 + h; y++)
-    for (let x = x0; x < x0 + w; x++)
-      if (bg > 0 && (bg - level(x, y)) / bg >= coverage)
-        dots.push([x, y]);
-  if (!dots.length)
-    return new Set();
-  const left = Math.min(...dots.map((d) => d[0])), top = Math.min(...dots.map((d) => d[1]));
-  return new Set(dots.map(([x, y]) => `${x - left},${y - top}`));
-}
-export const inkWidth = (s) => (s.size ? Math.max(...[...s].map((k) => +k.split(",")[0])) + 1 : 0);
-// How much of each pixel black text covers, from 0 to 1, measured against the rect's own
-// background (its lightest pixel): the same text on white and on the face colour gives the same
-// cover, to the rounding of its anti-aliasing. Keyed "x,y" from the top left of the pixels at
-// least half covered, so that the same text matches wherever it stands.
-export function cover(img, rect) {
-  const [x0, y0, w, h] = rect;
-  const level = (x, y) => Math.max(...img.pixel(x, y));
-  let bg = 0;
-  for (let y = y0; y < y0 + h; y++)
-    for (let x = x0; x < x0 + w; x++)
-      bg = Math.max(bg, level(x, y));
-  const strong = dark(img, rect);
-  const map = new Map();
-  if (!strong.size || bg === 0)
-    return map;
+  const pixels = [];
   let left = Infinity, top = Infinity;
   for (let y = y0; y < y0 + h; y++)
-    for (let x = x0; x < x0 + w; x++)
-      if ((bg - level(x, y)) / bg >= 0.5) {
+    for (let x = x0; x < x0 + w; x++) {
+      const c = bg > 0 ? (bg - level(x, y)) / bg : 0;
+      pixels.push([x, y, c]);
+      if (c >= 0.5) {
         left = Math.min(left, x);
         top = Math.min(top, y);
       }
-  for (let y = y0; y < y0 + h; y++)
-    for (let x = x0; x < x0 + w; x++) {
-      const c = (bg - level(x, y)) / bg;
-      if (c > 0.05)
-        map.set(`${x - left},${y - top}`, c);
     }
+  return { pixels, left, top };
+}
+
+// The text's ink in rect: the pixels at least half covered, as "x,y" keys from that top left.
+export function dark(img, rect) {
+  const { pixels, left, top } = covers(img, rect);
+  return new Set(pixels.filter((p) => p[2] >= 0.5).map(([x, y]) => `${x - left},${y - top}`));
+}
+export const inkWidth = (s) => (s.size ? Math.max(...[...s].map((k) => +k.split(",")[0])) + 1 : 0);
+// Every pixel the text covers at all, with its cover, keyed as dark's.
+export function cover(img, rect) {
+  const { pixels, left, top } = covers(img, rect);
+  const map = new Map();
+  if (left === Infinity)
+    return map;
+  for (const [x, y, c] of pixels)
+    if (c > 0.05)
+      map.set(`${x - left},${y - top}`, c);
   return map;
 }
 // The pixels whose cover differs by more than the anti-aliasing's rounding: none for the same
