@@ -73,28 +73,39 @@ async function pageLayoutKey(driver, code, key, shift) {
   }, [code, key, shift]);
 }
 
-// Chromium ------------------------------------------------------------------------------------
-
-class ChromiumPage {
-  constructor(context, page, cdp) {
+// Chromium and Firefox: playwright-core and puppeteer-core drive a page through much the same
+// calls; what differs, each engine's class says.
+class LibraryPage {
+  constructor(context, page) {
     this.context = context;
     this.page = page;
-    this.cdp = cdp;
   }
   goto(url) { return this.page.goto(url); }
   reload() { return this.page.reload(); }
   evaluate(fn, arg) { return this.page.evaluate(fn, arg); }
-  // What the screen shows, one pixel per CSS pixel of the screen (a phone's zoomed-out page is
-  // smaller in it than its own CSS pixels, in which the mouse and touch are placed).
-  screenshot(clip) { return this.page.screenshot({ scale: "css", ...(clip ? { clip } : {}) }); }
-  setViewport(width, height) { return this.page.setViewportSize({ width, height }); }
   mouseMove(x, y, steps = 1) { return this.page.mouse.move(x, y, { steps }); }
   mouseDown() { return this.page.mouse.down(); }
   mouseUp() { return this.page.mouse.up(); }
   click(x, y) { return this.page.mouse.click(x, y); }
   tap(x, y) { return this.page.touchscreen.tap(x, y); }
-  press(name) { return this.page.keyboard.press(name); }
   type(text) { return this.page.keyboard.type(text); }
+  async setClipboard(text) { await this.evaluate((t) => navigator.clipboard.writeText(t), text); }
+  clipboard() { return this.evaluate(() => navigator.clipboard.readText()); }
+  close() { return this.context.close(); }
+}
+
+// Chromium ------------------------------------------------------------------------------------
+
+class ChromiumPage extends LibraryPage {
+  constructor(context, page, cdp) {
+    super(context, page);
+    this.cdp = cdp;
+  }
+  // What the screen shows, one pixel per CSS pixel of the screen (a phone's zoomed-out page is
+  // smaller in it than its own CSS pixels, in which the mouse and touch are placed).
+  screenshot(clip) { return this.page.screenshot({ scale: "css", ...(clip ? { clip } : {}) }); }
+  setViewport(width, height) { return this.page.setViewportSize({ width, height }); }
+  press(name) { return this.page.keyboard.press(name); }
   // A key exactly as a layout sends it, through the browser's own input pipeline.
   async layoutKey(code, key, shift) {
     const base = { code, key, modifiers: shift ? 8 : 0 };
@@ -106,9 +117,6 @@ class ChromiumPage {
   }
   // Text committed by an input method, as a touch screen's keyboard does.
   insertText(text) { return this.cdp.send("Input.insertText", { text }); }
-  async setClipboard(text) { await this.evaluate((t) => navigator.clipboard.writeText(t), text); }
-  clipboard() { return this.evaluate(() => navigator.clipboard.readText()); }
-  close() { return this.context.close(); }
 }
 
 async function launchChromium({ persistent = false } = {}) {
@@ -121,7 +129,7 @@ async function launchChromium({ persistent = false } = {}) {
     browser = await chromium.launch(CHROMIUM);
   }
   return {
-    caps: { layoutKeys: true, insertText: true, installability: true, touch: true },
+    caps: { installability: true },
     newContext: (options = {}) => (shared ? Promise.resolve(shared) : browser.newContext(options)),
     async newPage({ viewport, phone = false, origin, locale }) {
       const context = shared || await browser.newContext({
@@ -148,21 +156,9 @@ async function launchChromium({ persistent = false } = {}) {
 
 // Firefox -------------------------------------------------------------------------------------
 
-class FirefoxPage {
-  constructor(context, page) {
-    this.context = context;
-    this.page = page;
-  }
-  goto(url) { return this.page.goto(url); }
-  reload() { return this.page.reload(); }
-  evaluate(fn, arg) { return this.page.evaluate(fn, arg); }
+class FirefoxPage extends LibraryPage {
   screenshot(clip) { return this.page.screenshot(clip ? { clip } : {}); }
   setViewport(width, height) { return this.page.setViewport({ width, height }); }
-  mouseMove(x, y, steps = 1) { return this.page.mouse.move(x, y, { steps }); }
-  mouseDown() { return this.page.mouse.down(); }
-  mouseUp() { return this.page.mouse.up(); }
-  click(x, y) { return this.page.mouse.click(x, y); }
-  tap(x, y) { return this.page.touchscreen.tap(x, y); }
   async press(name) {
     const keys = chord(name);
     for (const k of keys.slice(0, -1))
@@ -171,11 +167,7 @@ class FirefoxPage {
     for (const k of keys.slice(0, -1).reverse())
       await this.page.keyboard.up(k);
   }
-  type(text) { return this.page.keyboard.type(text); }
   layoutKey(code, key, shift) { return pageLayoutKey(this, code, key, shift); }
-  async setClipboard(text) { await this.evaluate((t) => navigator.clipboard.writeText(t), text); }
-  clipboard() { return this.evaluate(() => navigator.clipboard.readText()); }
-  close() { return this.context.close(); }
 }
 
 async function launchFirefox() {
@@ -190,7 +182,7 @@ async function launchFirefox() {
     },
   });
   return {
-    caps: { layoutKeys: false, insertText: false, installability: false, touch: false },
+    caps: { installability: false },
     async newPage({ viewport }) {
       const context = await browser.createBrowserContext();
       const page = await context.newPage();
@@ -326,7 +318,7 @@ async function launchWebKit() {
     }
   }
   return {
-    caps: { layoutKeys: false, insertText: false, installability: false, touch: false },
+    caps: { installability: false },
     async newPage({ viewport }) {
       const res = await fetch(`${base}/session`, {
         method: "POST", headers: { "content-type": "application/json" },
