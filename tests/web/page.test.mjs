@@ -295,19 +295,11 @@ for (const [how, endIt] of Object.entries(ENDINGS)) {
     });
   });
 }
-});
 
 // A browser set to Norwegian, a comma locale: the labels keep their ".", and a typed comma
 // reads as a point, as on the desktop under nb_NO. Only Chromium's driver sets the language.
-describe("chromium in Norwegian (nb-NO)", { skip: !engines.includes("chromium") }, () => {
-  let env;
-  before(async () => {
-    env = await launch("chromium");
-  });
-  after(async () => {
-    await env?.close();
-  });
-  test("labels show a point, and a typed comma reads as one", async () => {
+if (engine === "chromium")
+  test("in Norwegian (nb-NO), labels show a point, and a typed comma reads as one", async () => {
     await withSession(env, async (s) => {
       check(await s.driver.evaluate(() => navigator.language) === "nb-NO", "not in Norwegian");
       await s.checkLabelReads(NUMLAB1, "1.01086957");
