@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Cross build of the whole program for arm64: the compiler and emulator of
 # aarch64-linux-gnu.cmake, with Debian's arm64 Qt unpacked into the sysroot named by the
-# environment variable AVSTAND_ARM64_SYSROOT (scripts/run-arm64-window.sh makes it). Qt's
+# environment variable AVSTAND_ARM64_SYSROOT (scripts/arm64/run-arm64-window.sh makes it). Qt's
 # code generators (moc, rcc) are the host's.
 include(${CMAKE_CURRENT_LIST_DIR}/aarch64-linux-gnu.cmake)
 

@@ -1,7 +1,7 @@
 # SPDX-FileCopyrightText: 2026 The Avstand developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Build for WebAssembly with Debian's emscripten (emcc needs NODE_PATH=/usr/share/nodejs, which
-# scripts/test-wasm-calc.sh sets). Programs run under node: its fetch cannot read the .wasm from
+# scripts/web/test-wasm-calc.sh sets). Programs run under node: its fetch cannot read the .wasm from
 # a file path, so the loader falls back on reading the file.
 include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
 

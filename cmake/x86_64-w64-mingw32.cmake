@@ -9,7 +9,7 @@ set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
 set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
 set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
 
-# AVSTAND_QT_WINDOWS is the prefix of the Qt that scripts/build-qt-windows.sh cross-builds.
+# AVSTAND_QT_WINDOWS is the prefix of the Qt that scripts/windows/build-qt-windows.sh cross-builds.
 list(APPEND CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES AVSTAND_QT_WINDOWS)
 if(AVSTAND_QT_WINDOWS)
@@ -21,5 +21,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# scripts/wine-run.sh keeps one Wine prefix and one wineserver for a whole test run.
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run.sh)
+# scripts/windows/wine-run.sh keeps one Wine prefix and one wineserver for a whole test run.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/windows/wine-run.sh)

@@ -8,12 +8,12 @@ cd "$(dirname "$0")/.."
 
 build=${AVSTAND_BUILD_DIR:-build}
 
-scripts/install-deps.sh
+scripts/common/install-deps.sh
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$(nproc)" --target avstand
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    echo "run.sh: no display (neither DISPLAY nor WAYLAND_DISPLAY is set), so the window cannot open; scripts/screenshot.sh renders it under Xvfb to docs/window.png instead." >&2
+    echo "run.sh: no display (neither DISPLAY nor WAYLAND_DISPLAY is set), so the window cannot open; scripts/linux/screenshot.sh renders it under Xvfb to docs/window.png instead." >&2
     exit 1
 fi
-exec "$build/ui/avstand"
+exec "$build/avstand"

@@ -11,7 +11,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh
+scripts/common/install-deps.sh
 
 jobs=$(nproc)
 started=$(date +%s)
@@ -73,15 +73,15 @@ skip() {
 qt_log_dir=${XDG_CACHE_HOME:-$HOME/.cache}/avstand
 mkdir -p "$qt_log_dir"
 wasm_qt_pid=
-if ! scripts/build-qt-wasm.sh --cached; then
+if ! scripts/web/build-qt-wasm.sh --cached; then
     echo "Qt for WebAssembly is not built yet: building it in the background ($qt_log_dir/build-qt-wasm.log)"
-    nice -n 19 scripts/build-qt-wasm.sh >>"$qt_log_dir/build-qt-wasm.log" 2>&1 &
+    nice -n 19 scripts/web/build-qt-wasm.sh >>"$qt_log_dir/build-qt-wasm.log" 2>&1 &
     wasm_qt_pid=$!
 fi
 windows_qt_pid=
-if ! scripts/build-qt-windows.sh --cached; then
+if ! scripts/windows/build-qt-windows.sh --cached; then
     echo "Qt for Windows is not built yet: building it in the background ($qt_log_dir/build-qt-windows.log)"
-    nice -n 19 scripts/build-qt-windows.sh >>"$qt_log_dir/build-qt-windows.log" 2>&1 &
+    nice -n 19 scripts/windows/build-qt-windows.sh >>"$qt_log_dir/build-qt-windows.log" 2>&1 &
     windows_qt_pid=$!
 fi
 
@@ -90,11 +90,11 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAVSTAND_SANITIZE=OFF -DA
 step "build" cmake --build build -j"$jobs"
 step "tests" ctest --no-tests=error --test-dir build --output-on-failure -j"$jobs"
 
-step "calculations on arm64 (qemu-user)" timeout 15m scripts/test-arm64.sh
-step "the arm64 package (lintian, qemu-user)" timeout 20m scripts/test-arm64-package.sh
-step "calculations on Windows (MinGW-w64, Wine)" timeout 15m scripts/test-windows-calc.sh
-step "calculations in WebAssembly (emscripten, node)" timeout 15m scripts/test-wasm-calc.sh
-step "fuzzing (libFuzzer, ASan, UBSan), 20 s a target" scripts/fuzz.sh
+step "calculations on arm64 (qemu-user)" timeout 15m scripts/arm64/test-arm64.sh
+step "the arm64 package (lintian, qemu-user)" timeout 20m scripts/arm64/test-arm64-package.sh
+step "calculations on Windows (MinGW-w64, Wine)" timeout 15m scripts/windows/test-windows-calc.sh
+step "calculations in WebAssembly (emscripten, node)" timeout 15m scripts/web/test-wasm-calc.sh
+step "fuzzing (libFuzzer, ASan, UBSan), 20 s a target" scripts/linux/fuzz.sh
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DAVSTAND_SANITIZE=ON -DAVSTAND_BUILD_UI=ON \
     -DAVSTAND_BUILD_TESTS=ON -DAVSTAND_BUILD_BENCH=OFF >/dev/null
@@ -123,7 +123,7 @@ if [ -n "$wasm_qt_pid" ]; then
     echo "== waiting for Qt for WebAssembly ($(qt_progress "$qt_log_dir/build-qt-wasm.log") steps)"
     qt_build_ended wasm "$wasm_qt_pid" "$qt_log_dir/build-qt-wasm.log"
 fi
-step "the page in Chromium, Firefox and WebKit" timeout 30m scripts/test-web.sh
+step "the page in Chromium, Firefox and WebKit" timeout 30m scripts/web/test-web.sh
 
 # A new machine may still be building Qt for Windows. It is waited for while the whole run can
 # still finish well within CI's 90 minutes (the Wine tests take about 5); otherwise they are
@@ -141,6 +141,6 @@ if [ -n "$windows_qt_pid" ]; then
         qt_build_ended windows "$windows_qt_pid" "$qt_log_dir/build-qt-windows.log"
     fi
 fi
-if scripts/build-qt-windows.sh --cached; then
-    step "$windows" timeout 20m scripts/test-windows.sh
+if scripts/windows/build-qt-windows.sh --cached; then
+    step "$windows" timeout 20m scripts/windows/test-windows.sh
 fi

@@ -4,8 +4,8 @@
 // label, beside a QLineEdit with a validator for the same form whose textChanged feeds a QLabel.
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
-#include "ui/numio.h"
-#include "ui/numlab.h"
+#include "ui/controls/numio.h"
+#include "ui/controls/numlab.h"
 
 #include <QApplication>
 #include <QFontDatabase>

@@ -4,7 +4,7 @@
 // Chromium on this machine: the browser's own screencast frames, time-stamped as it drew them,
 // are searched for the red note. Cold: a new browser profile each time, everything from the
 // server; warm: a reload, everything from the service worker's cache.
-//   node bench/web/first_frame.mjs [RUNS]      (scripts/bench-web.sh builds the site first)
+//   node bench/web/first_frame.mjs [RUNS]      (scripts/web/bench-web.sh builds the site first)
 import { VIEWPORT, launch } from "../../tests/web/harness.mjs";
 import { decodePng } from "../../tests/web/png.mjs";
 

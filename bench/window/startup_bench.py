@@ -22,7 +22,7 @@ import time
 
 # name: (program relative to the build directory, arguments, window title)
 PROGRAMS = {
-    "avstand": ("ui/avstand", [], "Bereging av avstand til kvistorelle"),
+    "avstand": ("avstand", [], "Bereging av avstand til kvistorelle"),
     "bare": ("bench/window/bare_window", [], "Bare Qt window"),
     "bare+text": ("bench/window/bare_window", ["--text"], "Bare Qt window"),
 }

@@ -4,10 +4,10 @@
 // offscreen platform has no accessibility bridge, so the events the controls announce are checked
 // through AT-SPI in the end-to-end test instead.
 
-#include "accessible.h"
-#include "numio.h"
-#include "numlab.h"
-#include "numtext.h"
+#include "ui/controls/accessible.h"
+#include "ui/controls/numio.h"
+#include "ui/controls/numlab.h"
+#include "ui/controls/numtext.h"
 
 #include <QAccessible>
 #include <QTest>

@@ -4,7 +4,7 @@
 
 #include "calc/math_error.h"
 #include "tests/support/qt_test_support.h"
-#include "ui/numedit.h"
+#include "ui/controls/numedit.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 
 #include "calc/math_error.h"
 #include "tests/support/qt_test_support.h"
-#include "ui/numio.h"
-#include "ui/numtext.h"
+#include "ui/controls/numio.h"
+#include "ui/controls/numtext.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The result label as a widget: what it shows, when it changes, and how it is drawn.
 
-#include "ui/numlab.h"
-#include "ui/numtext.h"
+#include "ui/controls/numlab.h"
+#include "ui/controls/numtext.h"
 
 #include <QFontMetrics>
 #include <QImage>

@@ -4,7 +4,7 @@
 
 #include "calc/math_error.h"
 #include "tests/support/qt_test_support.h"
-#include "ui/numtext.h"
+#include "ui/controls/numtext.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 itself) with the openbox window manager, runs the binary there and drives it with xdotool as a
 person would, looking at screenshots taken with ImageMagick's import.
 
-    e2e.py --binary build/ui/avstand CASE
+    e2e.py --binary build/avstand CASE
     e2e.py --binary SYSROOT/usr/bin/avstand --emulator "qemu-aarch64 -L SYSROOT" --wait 240 CASE
 
 Every wait is bounded (--wait seconds for anything to appear); a case ends with exit code 0 when
@@ -662,7 +662,7 @@ def run_case(suite, case, tools, open_session, run):
     found; prints the verdict and returns the exit code."""
     for tool in tools:
         if not shutil.which(tool):
-            print(f"{suite}: {tool} is missing (scripts/install-deps.sh installs it)",
+            print(f"{suite}: {tool} is missing (scripts/common/install-deps.sh installs it)",
                   file=sys.stderr)
             return 1
     try:

@@ -5,8 +5,8 @@
 // allowed, and the caret and selection stay inside the text.
 
 #include "fuzz_check.h"
-#include "ui/numedit.h"
-#include "ui/numtext.h"
+#include "ui/controls/numedit.h"
+#include "ui/controls/numtext.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

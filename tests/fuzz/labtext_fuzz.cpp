@@ -4,7 +4,7 @@
 // empty, in the label's form, and a finite value's text reads back to within its shown digits.
 
 #include "fuzz_check.h"
-#include "ui/numtext.h"
+#include "ui/controls/numtext.h"
 
 #include <QRegularExpression>
 

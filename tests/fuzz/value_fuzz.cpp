@@ -5,7 +5,7 @@
 
 #include "calc/math_error.h"
 #include "fuzz_check.h"
-#include "ui/numtext.h"
+#include "ui/controls/numtext.h"
 
 #include <cfenv>
 #include <cmath>

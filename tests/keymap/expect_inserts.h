@@ -4,7 +4,7 @@
 
 // What the key tables of the platforms' key mappings check of each decision.
 
-#include "ui/numedit.h"
+#include "ui/controls/numedit.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // The layout lookup against keymaps that xkbcommon compiles from layout names, and the entry
 // field's key decision fed from them.
 
-#include "ui/keymap_xkb.h"
-#include "ui/numedit.h"
+#include "ui/controls/numedit.h"
+#include "ui/keys/keymap_xkb.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 // layout gives them.
 
 #include "expect_inserts.h"
-#include "ui/keymap_vk.h"
-#include "ui/numedit.h"
+#include "ui/controls/numedit.h"
+#include "ui/keys/keymap_vk.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 // with Shift as without, once the key's other level is known.
 
 #include "expect_inserts.h"
-#include "ui/keymap_web.h"
-#include "ui/numedit.h"
+#include "ui/controls/numedit.h"
+#include "ui/keys/keymap_web.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 # unpacked program shows its window.
 # Usage: check_package.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
-source "$(dirname "$0")/../../scripts/xvfb.sh"
+source "$(dirname "$0")/../../scripts/common/xvfb.sh"
 src=$1
 build=$2
 scratch=$(mktemp -d)
@@ -96,7 +96,7 @@ rmse() {
 # it above 0.
 for pair in 16:"$icons/16x16/apps/avstand.png" 32:"$icons/32x32/apps/avstand.png" \
     48:"$icons/48x48/apps/avstand.png" 256:"$icons/256x256/apps/avstand.png" \
-    48:"$build/ui/icon/avstand.png"; do
+    48:"$build/ui/resources/icon/avstand.png"; do
     size=${pair%%:*}
     png=${pair#*:}
     [ "$(identify -format %wx%h "$png")" = "${size}x$size" ] || fail "$png is not $size x $size"

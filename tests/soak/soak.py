@@ -6,7 +6,7 @@ very long digit strings among them), sent with xdotool as a careless person woul
 must stay alive and keep answering, every error box must close, and its memory must not run
 away. Prints the figures at the end.
 
-    soak.py --binary build/ui/avstand [--keys N] [--seed S] [--no-memory-bound]
+    soak.py --binary build/avstand [--keys N] [--seed S] [--no-memory-bound]
 """
 
 import argparse

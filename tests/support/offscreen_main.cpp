@@ -16,7 +16,7 @@
 #include <cstdio>
 
 #ifdef AVSTAND_TEST_APP_LAYER
-#include "app.h"
+#include "ui/window/app.h"
 #endif
 
 int main(int argc, char** argv) {

@@ -6,7 +6,7 @@ runs the binary there with Qt's Wayland plugin and drives it through a virtual k
 pointer (wlinput.py), looking at screenshots taken with grim, at sway's window tree and, for
 texts, at the program's accessibility tree.
 
-    dbus-run-session -- /usr/bin/python3 wayland_e2e.py --binary build/ui/avstand CASE
+    dbus-run-session -- /usr/bin/python3 wayland_e2e.py --binary build/avstand CASE
 
 sway refuses to run as root; as root it runs as the user nobody, in a runtime directory of its
 own, while the program and the tools run as root and reach it by the socket's path. Every wait is

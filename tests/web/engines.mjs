@@ -12,7 +12,7 @@ import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
-import { serveSite } from "../../scripts/serve-web.mjs";
+import { serveSite } from "../../scripts/web/serve-web.mjs";
 
 export const ENGINES = ["chromium", "firefox", "webkit"];
 

@@ -5,7 +5,7 @@
 // error box, the tab order, a clean end however the program is ended, and a start without network.
 // Every case fails when the page throws, rejects unhandled, logs an error, or the program aborts,
 // up to a moment after its last step. AVSTAND_WEB_ENGINES picks engines (all three by default).
-// Run by scripts/test-web.sh, which gives Firefox and WebKit an X display.
+// Run by scripts/web/test-web.sh, which gives Firefox and WebKit an X display.
 import { after, before, describe, test as nodeTest } from "node:test";
 import { ENGINES } from "./engines.mjs";
 import {

@@ -4,7 +4,7 @@
 // device pixels each, touch, an Android browser): the whole window in view upright and on its
 // side, drawn at the screen's own resolution; a tap on an entry field brings up the screen's
 // decimal keyboard, whose text goes through the field's own key rules; the buttons work by tap.
-// Firefox and WebKit have no phone to emulate under their WebDriver. Run by scripts/test-web.sh.
+// Firefox and WebKit have no phone to emulate under their WebDriver. Run by scripts/web/test-web.sh.
 import { after, before, describe, test as nodeTest } from "node:test";
 import { DEVICES } from "./engines.mjs";
 import {

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The Avstand developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The README's pictures of the page (scripts/screenshot-web.sh): `node tests/web/picture.mjs
+// The README's pictures of the page (scripts/web/screenshot-web.sh): `node tests/web/picture.mjs
 // OUT.png` the window in desktop Chromium, `--phone` the whole screen of a phone, upright.
 import { writeFileSync } from "node:fs";
 import { launch, Session } from "./harness.mjs";

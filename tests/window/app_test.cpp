@@ -2,10 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The application layer: title and error text rules, the guard, font, icon and version.
 
-#include "app.h"
 #include "calc/math_error.h"
-#include "numtext.h"
 #include "tests/support/qt_test_support.h"
+#include "ui/controls/numtext.h"
+#include "ui/window/app.h"
 
 #include <QApplication>
 #include <QFontDatabase>

@@ -4,10 +4,10 @@
 // boxes, the labels and the texts; the contrast of every text under light, dark and high-contrast
 // desktop palettes; and, at any scale factor, that no caption, unit or value is cut.
 
-#include "app.h"
-#include "numframe.h"
 #include "tests/support/qt_test_support.h"
-#include "u_frmMain.h"
+#include "ui/controls/numframe.h"
+#include "ui/window/app.h"
+#include "ui/window/u_frmMain.h"
 
 #include <QApplication>
 #include <QFile>

@@ -3,9 +3,9 @@
 // The window against its control table: one row per control as the table gives it, and the
 // controls that deliberately differ, each with its reason.
 
-#include "app.h"
 #include "tests/support/qt_test_support.h"
-#include "u_frmMain.h"
+#include "ui/window/app.h"
+#include "ui/window/u_frmMain.h"
 
 #include <QApplication>
 #include <QFontInfo>

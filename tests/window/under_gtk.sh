@@ -5,7 +5,7 @@
 # its own, so the test binary runs on X11 in a private X server rather than offscreen.
 # Usage: under_gtk.sh WINDOW_TEST
 set -euo pipefail
-source "$(dirname "$0")/../../scripts/xvfb.sh"
+source "$(dirname "$0")/../../scripts/common/xvfb.sh"
 scratch_session
 start_xvfb "$SCRATCH"
 track "$XVFB_PID"

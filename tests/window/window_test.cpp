@@ -2,10 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window on the offscreen platform: start values, buttons, typing, failures, focus.
 
-#include "app.h"
 #include "calc/antenna_calc.h"
 #include "tests/support/qt_test_support.h"
-#include "u_frmMain.h"
+#include "ui/window/app.h"
+#include "ui/window/u_frmMain.h"
 
 #include <QApplication>
 #include <QFontInfo>

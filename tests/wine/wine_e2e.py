@@ -3,7 +3,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """End-to-end tests of the Windows program under Wine: each case starts its own Xvfb with the
 openbox window manager and runs avstand.exe there through Wine, in the one Wine prefix of the
-run (WINEPREFIX, made by scripts/test-windows.sh), driving it with xdotool and reading
+run (WINEPREFIX, made by scripts/windows/test-windows.sh), driving it with xdotool and reading
 screenshots.
 
     wine_e2e.py --folder <unpacked zip> --installer <installer.exe> --gdi-ink <gdi_ink.exe> CASE
@@ -83,11 +83,11 @@ class WineSession(Session):
         super()._start_display()
         # The Windows Qt would look for the X11 platform plugin this names.
         self.env.pop("QT_QPA_PLATFORM", None)
-        check("WINEPREFIX" in self.env, "no WINEPREFIX: run the cases through scripts/test-windows.sh")
+        check("WINEPREFIX" in self.env, "no WINEPREFIX: run the cases through scripts/windows/test-windows.sh")
         if self.dpi != 96:
             self.env["WINEPREFIX"] += f"-{self.dpi}"
             check(os.path.isdir(self.env["WINEPREFIX"]), f"no prefix at {self.dpi} dpi: "
-                  "run the cases through scripts/test-windows.sh")
+                  "run the cases through scripts/windows/test-windows.sh")
 
     def start_program(self):
         self.app = subprocess.Popen([WINE_RUN, self.binary], env=self.env,

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Avstand developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Builds the program for a web page with Debian's emscripten against the cached Qt for
+# WebAssembly (built first when missing), and leaves the static site in build-web/site/: the
+# page, the program, Qt's loader, the icons, the web app manifest, the service worker and the
+# licences. Prints the site's size, as files and as a browser fetches them gzipped.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+cd "$root"
+# shellcheck source=qt-wasm-env.sh
+. scripts/web/qt-wasm-env.sh
+
+scripts/common/install-deps.sh
+scripts/web/build-qt-wasm.sh
+qt=$(qt_wasm_prefix)
+EMSDK=$(qt_wasm_emsdk)
+export EMSDK
+dir=build-web
+# A build against another Qt (its patches or options changed) starts afresh: CMake's cache
+# would go on looking for the old one.
+if [ -f "$dir/CMakeCache.txt" ] && [ "$(cat "$dir/qt-prefix" 2>/dev/null)" != "$qt" ]; then
+    rm -rf "$dir"
+fi
+mkdir -p "$dir"
+echo "$qt" >"$dir/qt-prefix"
+
+"$qt/bin/qt-cmake" -G Ninja -S . -B "$dir" -DQT_CHAINLOAD_TOOLCHAIN_FILE="$QT_WASM_TOOLCHAIN" \
+    -DCMAKE_BUILD_TYPE=MinSizeRel -DAVSTAND_BUILD_UI=ON -DAVSTAND_BUILD_TESTS=OFF \
+    -DAVSTAND_BUILD_BENCH=OFF >"$dir/configure.log" 2>&1 || { tail -n 40 "$dir/configure.log" >&2; exit 1; }
+cmake --build "$dir" -j"$(nproc)"
+rm -rf "$dir/site"
+cmake --install "$dir" --prefix "$root/$dir/site" >/dev/null
+
+raw=$(du -sb "$dir/site" | cut -f1)
+gz=0
+while IFS= read -r -d '' f; do
+    gz=$((gz + $(gzip -9 -c "$f" | wc -c)))
+done < <(find "$dir/site" -type f -print0)
+echo "site: $dir/site, $((raw / 1024)) KiB, $((gz / 1024)) KiB gzipped"

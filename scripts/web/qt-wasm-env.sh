@@ -1,0 +1,59 @@
+# SPDX-FileCopyrightText: 2026 The Avstand developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+# shellcheck shell=bash
+# Sourced by the WebAssembly scripts: Debian's emscripten made usable, and where the Qt for
+# WebAssembly built from Debian's source lives. The cache is keyed by the host Qt's source
+# version, the emscripten version, the build options and the patches, so a change of any builds
+# anew and every checkout on the machine shares one build.
+
+# The least Qt the program needs: Core, Gui and Widgets, static (the only kind a wasm program
+# links), without threads (which would ask the page for cross-origin isolation). The wasm platform
+# plugin draws through WebGL, so OpenGL stays on. Sized for download rather than speed.
+QT_WASM_OPTIONS=(
+  -DQT_QMAKE_TARGET_MKSPEC=wasm-emscripten
+  -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -DFEATURE_optimize_size=ON
+  -DFEATURE_thread=OFF
+  -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
+  -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_testlib=OFF
+  -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF
+  -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF
+)
+
+# emcc runs its JavaScript tools with node, which finds Debian's node modules (acorn) only here.
+export NODE_PATH=/usr/share/nodejs
+# Debian's em++ starts ${EMSDK_PYTHON:-python3} for every compile and configure check; a python3
+# shim earlier on PATH (pyenv's costs half a second a call) would slow the Qt build by half.
+export EMSDK_PYTHON=/usr/bin/python3
+
+qt_wasm_emcc_version() {
+  dpkg-query -W -f='${Version}' emscripten
+}
+
+# Qt finds emscripten through an emsdk folder: $EMSDK/.emscripten names the emscripten root
+# below it, where Qt runs emcc and takes the toolchain file from cmake/. Debian's emscripten is
+# laid out differently, so a folder of links in the cache stands in for the SDK.
+qt_wasm_emsdk() {
+  local dir=${XDG_CACHE_HOME:-$HOME/.cache}/avstand/emsdk-debian
+  if [ ! -x "$dir/emscripten/emcc" ] || [ ! -d "$dir/emscripten/cmake" ]; then
+    mkdir -p "$dir/emscripten"
+    ln -sfn /usr/bin/emcc "$dir/emscripten/emcc"
+    ln -sfn /usr/bin/em++ "$dir/emscripten/em++"
+    ln -sfn /usr/share/emscripten/cmake "$dir/emscripten/cmake"
+    echo "EMSCRIPTEN_ROOT = emsdk_path + '/emscripten'" >"$dir/.emscripten"
+  fi
+  echo "$dir"
+}
+
+# The toolchain file Qt is built with, and that a program using it chainloads.
+QT_WASM_TOOLCHAIN=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
+
+# Small fixes to Qt's own source, applied in order before it is configured (each file says why).
+QT_WASM_PATCHES=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/qt-patches
+
+qt_wasm_prefix() {
+  local version key
+  version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
+  key=$(printf '%s\n' "$version" "$(qt_wasm_emcc_version)" "${QT_WASM_OPTIONS[@]}" \
+        "$(cat "$QT_WASM_PATCHES"/*.patch)" | sha256sum | cut -c1-10)
+  echo "${XDG_CACHE_HOME:-$HOME/.cache}/avstand/qt-${version//[^A-Za-z0-9.]/_}-wasm-$key"
+}

@@ -1,0 +1,69 @@
+// SPDX-FileCopyrightText: 2026 The Avstand developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A static file server for the site, on 127.0.0.1 only: `node scripts/web/serve-web.mjs DIR [PORT]`
+// prints the address and serves until stopped. The browser tests import serveSite.
+import { createServer } from "node:http";
+import { readFile, stat } from "node:fs/promises";
+import { extname, join, normalize, resolve, sep } from "node:path";
+import { fileURLToPath } from "node:url";
+
+const TYPES = {
+  ".html": "text/html; charset=utf-8",
+  ".js": "text/javascript; charset=utf-8",
+  ".mjs": "text/javascript; charset=utf-8",
+  ".css": "text/css; charset=utf-8",
+  ".wasm": "application/wasm",
+  ".png": "image/png",
+  ".svg": "image/svg+xml",
+  ".webmanifest": "application/manifest+json",
+  ".txt": "text/plain; charset=utf-8",
+};
+
+// Serves root on 127.0.0.1:port (0 for any free port); resolves to the listening server. The
+// tests give extra: { path: text } of scripts served beside the site, and inject: markup put
+// into every HTML page before its first script.
+export function serveSite(root, port = 0, { inject = "", extra = {} } = {}) {
+  const top = resolve(root);
+  const server = createServer(async (req, res) => {
+    try {
+      const path = decodeURIComponent(new URL(req.url, "http://127.0.0.1").pathname);
+      if (Object.hasOwn(extra, path)) {
+        res.writeHead(200, { "Content-Type": TYPES[".js"], "Cache-Control": "no-cache" });
+        res.end(req.method === "HEAD" ? undefined : extra[path]);
+        return;
+      }
+      // Nothing outside the site: the normalised path must stay below its root.
+      let file = normalize(join(top, path));
+      if (file !== top && !file.startsWith(top + sep)) {
+        res.writeHead(403).end();
+        return;
+      }
+      if ((await stat(file)).isDirectory())
+        file = join(file, "index.html");
+      let body = await readFile(file);
+      if (inject && extname(file) === ".html")
+        body = Buffer.from(body.toString("utf8").replace(/<script/i, (t) => inject + t));
+      res.writeHead(200, {
+        "Content-Type": TYPES[extname(file)] || "application/octet-stream",
+        "Cache-Control": "no-cache",
+      });
+      res.end(req.method === "HEAD" ? undefined : body);
+    } catch {
+      res.writeHead(404).end();
+    }
+  });
+  return new Promise((ok, fail) => {
+    server.once("error", fail);
+    server.listen(port, "127.0.0.1", () => ok(server));
+  });
+}
+
+if (process.argv[1] && resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
+  const [dir, port] = process.argv.slice(2);
+  if (!dir) {
+    console.error("usage: node scripts/web/serve-web.mjs DIR [PORT]");
+    process.exit(2);
+  }
+  const server = await serveSite(dir, Number(port || 8080));
+  console.log(`The program's page: http://127.0.0.1:${server.address().port}/  (Ctrl+C stops)`);
+}

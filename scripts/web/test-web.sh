@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Avstand developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Builds the site (scripts/web/build-web.sh) and runs the browser tests (tests/web) in Debian's
+# Chromium (headless, driven by playwright-core), Firefox ESR (puppeteer-core over WebDriver BiDi)
+# and WebKitGTK (WebKitWebDriver), the last two in a private X server. Fails as well when the site
+# a browser fetches, gzipped, passes 5 MB. AVSTAND_WEB_ENGINES="chromium webkit" picks engines.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+# The expected pictures are taken by hand and looked at before they are committed; a test run
+# that rewrote them would compare them with themselves.
+if [ -n "${AVSTAND_WEB_UPDATE:-}" ]; then
+    echo "AVSTAND_WEB_UPDATE is for node --test run by hand (README); the test run refuses it" >&2
+    exit 1
+fi
+scripts/common/install-deps.sh
+# The build may start its folder afresh, so its output is kept outside it.
+log=$(mktemp)
+scripts/web/build-web.sh | tee "$log"
+gz=$(sed -n 's/.*, \([0-9]*\) KiB gzipped$/\1/p' "$log" | tail -n 1)
+rm -f "$log"
+if [ -z "$gz" ] || [ "$gz" -gt 5120 ]; then
+    echo "the site is ${gz:-?} KiB gzipped, more than 5 MB" >&2
+    exit 1
+fi
+# Firefox has WebGL only in a window; Mesa draws it in Xvfb.
+# shellcheck source=xvfb.sh
+. scripts/common/xvfb.sh
+scratch_session
+start_xvfb "$SCRATCH"
+track "$XVFB_PID"
+# Each case has five minutes (the test files say so); a whole file, with its three engines, 25.
+# A run in which no case ran (no test file found, every engine left out) fails too.
+out=$(mktemp)
+rc=0
+node --test --test-concurrency=1 --test-timeout=1500000 tests/web/ | tee "$out" || rc=$?
+ran=$(sed -nE 's/^(#|ℹ) pass ([0-9]+)$/\2/p' "$out" | tail -n 1)
+rm -f "$out"
+if [ "$rc" -eq 0 ] && [ "${ran:-0}" -eq 0 ]; then
+    echo "no browser case ran" >&2
+    exit 1
+fi
+exit "$rc"

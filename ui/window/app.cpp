@@ -1,0 +1,255 @@
+// SPDX-FileCopyrightText: 2026 The Avstand developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/window/app.h"
+
+#include "calc/math_error.h"
+#include "ui/controls/accessible.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QIcon>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+#include <cstdio>
+#include <exception>
+#include <utility>
+
+#ifndef AVSTAND_VERSION
+#define AVSTAND_VERSION "1.0.0.0"
+#endif
+
+// The icon lives in a static library, whose resource initialiser the linker would drop; this
+// pulls it in. Q_INIT_RESOURCE must stand outside any namespace.
+static void InitResources() {
+    Q_INIT_RESOURCE(avstand);
+#ifdef __EMSCRIPTEN__
+    Q_INIT_RESOURCE(fonts);
+#endif
+}
+
+namespace app {
+
+namespace {
+
+QString& TitleStore() {
+    static QString title;
+    return title;
+}
+
+ErrorReporter& ReporterStore() {
+    static ErrorReporter reporter;
+    return reporter;
+}
+
+#ifdef __EMSCRIPTEN__
+// A page has no fonts of its own: the program carries fonts-wine's Tahoma-compatible font.
+constexpr auto kWineTahoma = ":/fonts/tahoma.ttf";
+#else
+// Where Debian's fonts-wine puts its Tahoma-compatible font.
+constexpr auto kWineTahoma = "/usr/share/wine/fonts/tahoma.ttf";
+#endif
+
+} // namespace
+
+QString TitleFromExecutable(const QString& path) {
+    QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.indexOf(u'.');
+    if (dot >= 0) {
+        name.truncate(dot);
+    }
+    if (name.size() > 1) {
+        name = name.left(1) + name.mid(1).toLower();
+    }
+    return name;
+}
+
+QString ErrorBoxText(const QString& message) {
+    if (!message.isEmpty() && message.back().unicode() > u'.') {
+        return message + u'.';
+    }
+    return message;
+}
+
+QString ApplicationTitle() {
+    return TitleStore();
+}
+
+void SetApplicationTitle(const QString& title) {
+    TitleStore() = title;
+}
+
+QString WindowFontFamily() {
+    static const QString family = [] {
+        const QString tahoma = QStringLiteral("Tahoma");
+        if (QFontDatabase::families().contains(tahoma, Qt::CaseInsensitive)) {
+            return tahoma;
+        }
+        const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(kWineTahoma));
+        if (id >= 0) {
+            const QStringList loaded = QFontDatabase::applicationFontFamilies(id);
+            if (!loaded.isEmpty()) {
+                return loaded.front();
+            }
+        }
+        return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    }();
+    return family;
+}
+
+QFont WindowFont(int pixelHeightAt96Dpi) {
+    QFont font(WindowFontFamily());
+    // A point is 1/72 inch: at 96 dpi, 11 pixels are 8.25 points. Windows rounds "8 points" to
+    // exactly these 11 pixels, which Qt's 8 points (10.67 pixels) would not.
+    font.setPointSizeF(pixelHeightAt96Dpi * 72.0 / 96.0);
+#ifdef __EMSCRIPTEN__
+    // A page has no font configuration: unhinted, glyphs land between pixels and blur, and the
+    // same text looks different in each place. Windows hints its fonts fully.
+    font.setHintingPreference(QFont::PreferFullHinting);
+#endif
+    return font;
+}
+
+ErrorReporter SetErrorReporter(ErrorReporter reporter) {
+    return std::exchange(ReporterStore(), std::move(reporter));
+}
+
+void ShowErrorBox(const QString& caption, const QString& text) {
+    // A grab would keep the box from getting the mouse.
+    if (QWidget* grabber = QWidget::mouseGrabber()) {
+        grabber->releaseMouse();
+    }
+#ifdef __EMSCRIPTEN__
+    // A page cannot run a nested event loop: the box is application modal and the handler goes
+    // on; the box blocks the window until OK, as exec would. Shown with show(): open() would make
+    // it window modal, and Qt's page plugin then raises the blocked window for ever on a click.
+    auto* box = new QMessageBox(QMessageBox::Critical, caption, text, QMessageBox::Ok,
+                                QApplication::activeWindow());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::ApplicationModal);
+    box->show();
+    // Nothing activates a new window in a page: the box takes the keys itself.
+    box->activateWindow();
+#else
+    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.exec();
+#endif
+}
+
+bool RunGuarded(const std::function<void()>& handler) {
+    QString message;
+    try {
+        handler();
+        return true;
+    } catch (const calc::EMathError& e) {
+        message = QString::fromUtf8(e.what());
+    } catch (const std::exception& e) {
+        // Anything else is reported the same way: letting it reach Qt's event loop is worse.
+        message = QString::fromUtf8(e.what());
+    }
+    const QString text = ErrorBoxText(message);
+    if (const ErrorReporter& reporter = ReporterStore()) {
+        reporter(ApplicationTitle(), text);
+    } else {
+        ShowErrorBox(ApplicationTitle(), text);
+    }
+    return false;
+}
+
+bool CheckNumberLocale(NumCLocale cLocale) {
+    if (cLocale)
+        return true;
+    std::fputs("avstand: cannot start: the C locale to read numbers in could not be created\n",
+               stderr);
+    return false;
+}
+
+void InitApplication(QApplication& application) {
+    InitResources();
+#ifdef AVSTAND_PROGRAM_FILE
+    SetApplicationTitle(TitleFromExecutable(QStringLiteral(AVSTAND_PROGRAM_FILE)));
+#else
+    SetApplicationTitle(TitleFromExecutable(QCoreApplication::applicationFilePath()));
+#endif
+    QCoreApplication::setApplicationVersion(QStringLiteral(AVSTAND_VERSION));
+    InstallNumAccessibility();
+    // The window sets its own font. The application's stays the desktop's, so that the error
+    // boxes are the desktop's message boxes in its message font.
+    application.setWindowIcon(QIcon(QStringLiteral(":/avstand.png")));
+#ifdef __EMSCRIPTEN__
+    // A page has no desktop font for them; the boxes take the window's, as on Windows.
+    application.setFont(WindowFont(11));
+#endif
+}
+
+namespace {
+
+// Where the window's frame is centred on the screen's work area. Until the window manager has
+// framed the window its frame is taken to be the client itself.
+QPoint CentredFramePosition(const QWidget& window) {
+    QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (!screen) {
+        return window.pos();
+    }
+    QRect frame = window.frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    return frame.topLeft();
+}
+
+// How long a window manager may take to frame the window before it is left where it is.
+constexpr int kFramePollMs = 20;
+constexpr int kFramePolls = 100;
+
+// Once the window manager has framed the window, centres the frame, extents counted, unless the
+// window has been moved since it was placed.
+void CentreWhenFramed(QWidget& form, QPoint placed) {
+    auto* timer = new QTimer(&form);
+    timer->setInterval(kFramePollMs);
+    QObject::connect(timer, &QTimer::timeout, &form, [&form, timer, placed, polls = 0]() mutable {
+        const bool framed = form.frameGeometry().size() != form.size();
+        // A pixel or two may be lost to rounding under a scale factor.
+        const bool moved = (form.pos() - placed).manhattanLength() > 2;
+        if (framed && !moved) {
+            form.move(CentredFramePosition(form));
+        }
+        if (framed || moved || ++polls >= kFramePolls) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start();
+}
+
+} // namespace
+
+void ShowCentred(QWidget& window) {
+    // A Wayland compositor places its windows itself and ignores positions.
+    const bool compositorPlaces = QGuiApplication::platformName().startsWith(u"wayland");
+    if (compositorPlaces) {
+        window.show();
+        return;
+    }
+    const QPoint placed = CentredFramePosition(window);
+    window.move(placed);
+#ifdef __EMSCRIPTEN__
+    // In a page show() fills the page; the window keeps its own size, placed like any other.
+    // Nothing activates it either: it takes the keys itself.
+    window.showNormal();
+    window.activateWindow();
+    // The page is the screen: when the browser window changes size (a tablet turned), the
+    // window goes back to the middle of it.
+    if (QScreen* screen = window.screen()) {
+        QObject::connect(screen, &QScreen::availableGeometryChanged, &window,
+                         [&window] { window.move(CentredFramePosition(window)); });
+    }
+#else
+    window.show();
+#endif
+    CentreWhenFramed(window, placed);
+}
+
+} // namespace app

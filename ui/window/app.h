@@ -1,0 +1,67 @@
+// SPDX-FileCopyrightText: 2026 The Avstand developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The application layer around the main window: its title, its font, the reporting of
+// arithmetic failures, window placement.
+
+#include <QFont>
+#include <QString>
+
+#include "ui/controls/numtext.h"
+
+#include <functional>
+
+class QApplication;
+class QWidget;
+
+namespace app {
+
+// The application title for an executable: its file name without the folder, cut at the first
+// ".", every character after the first in lower case ("/x/CALC.V2.EXE" gives "Calc").
+QString TitleFromExecutable(const QString& path);
+
+// The error box text for a failure's message: a "." is appended unless the message is empty or
+// its last character's code is at most that of "." (so "...zero" gets one, "...)" does not).
+QString ErrorBoxText(const QString& message);
+
+// The title that captions the error boxes, and nothing else.
+QString ApplicationTitle();
+void SetApplicationTitle(const QString& title);
+
+// A family and size for the window's fonts. Sizes are given as the character height in pixels at
+// 96 dpi (11 for the window font), because that is what the layout was made for; the font's point
+// size is derived from it, so Qt's scaling applies as to any point size.
+QFont WindowFont(int pixelHeightAt96Dpi);
+// The family used for every text: "Tahoma" when the system has it, else the copy Debian's
+// fonts-wine installs, else the default sans-serif. Loads the font file on first use.
+QString WindowFontFamily();
+
+// How a failure is shown. The default shows the modal critical message box; tests replace it.
+using ErrorReporter = std::function<void(const QString& caption, const QString& text)>;
+// Installs reporter (an empty one restores the default) and returns the one it replaces.
+ErrorReporter SetErrorReporter(ErrorReporter reporter);
+// The default reporter: releases a mouse grab, then shows a modal critical box with one OK
+// button, owned by the active window.
+void ShowErrorBox(const QString& caption, const QString& text);
+
+// Runs handler, the way Qt must call every handler of the window: a failure that leaves it is
+// reported (caption the application title, text by the "." rule) and goes no further, because an
+// exception thrown through Qt's event loop is undefined behaviour. Returns false when it failed.
+bool RunGuarded(const std::function<void()>& handler);
+
+// Checks, before anything else runs, that the entry fields can read numbers: cLocale is the C
+// locale the value reader converts in (NumTextCLocale). When it is missing this writes why to
+// standard error and returns false, and the program exits with code 1.
+bool CheckNumberLocale(NumCLocale cLocale);
+
+// Sets what the application carries: title (from the executable), version and icon. The
+// application font stays the desktop's.
+void InitApplication(QApplication& application);
+
+// Shows window with its frame centred on the screen's work area: placed as if the frame were the
+// client, then moved once the window manager has framed it (unless it was moved meanwhile). On
+// Wayland the compositor places it.
+void ShowCentred(QWidget& window);
+
+} // namespace app

@@ -1,0 +1,41 @@
+// SPDX-FileCopyrightText: 2026 The Avstand developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+// avstand: spacing of a parasitic element, bandwidth resonator and wire diameter.
+
+#include "calc/fp_env.h"
+#include "ui/controls/numtext.h"
+#include "ui/window/app.h"
+#include "ui/window/u_frmMain.h"
+
+#include <QApplication>
+
+#ifdef __EMSCRIPTEN__
+#include "ui/window/web_page.h"
+#endif
+
+int main(int argc, char** argv) {
+    // Before anything else computes: the calculations rely on this floating-point state.
+    calc::InitFloatingPoint();
+    // The entry fields read numbers in the C locale; without it the program cannot work.
+    if (!app::CheckNumberLocale(NumTextCLocale()))
+        return 1;
+
+#ifdef __EMSCRIPTEN__
+    web::BeforeApplication();
+#endif
+    QApplication application(argc, argv);
+    app::InitApplication(application);
+
+    TForm1 form; // runs FormCreate
+    Form1 = &form;
+#ifdef __EMSCRIPTEN__
+    web::StartInPage(form);
+#endif
+    ShowMainWindow(form);
+
+    // Avslutt and closing the window both end the loop with 0. In a page exec never returns: it
+    // hands control to the browser, and main's frame (with the window in it) stays alive.
+    const int code = QApplication::exec();
+    Form1 = nullptr;
+    return code;
+}
