@@ -11,7 +11,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libxkbcommon-dev libxkbcommon-x11-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   g++-aarch64-linux-gnu qemu-user
-  xvfb xauth xdotool x11-utils x11-xkb-utils xclip imagemagick fonts-wine fonts-dejavu-core openbox
+  xvfb xauth xdotool x11-utils x11-xkb-utils x11-xserver-utils xclip imagemagick fonts-wine fonts-dejavu-core openbox
   clang-format reuse
   clang libclang-rt-dev
   dbus dbus-x11 at-spi2-core python3-pyatspi

@@ -4,8 +4,9 @@
 # Renders the real window to a PNG without a display: the program runs under Xvfb with the
 # openbox window manager (for the title bar), and the window is captured with its frame.
 #   scripts/linux/screenshot.sh [OUT.png]        default docs/window.png
-#   QT_SCALE_FACTOR=2 scripts/linux/screenshot.sh /tmp/window@2.png
+#   AVSTAND_DPI=120 scripts/linux/screenshot.sh /tmp/window-120dpi.png
 #   AVSTAND_THEME=dark scripts/linux/screenshot.sh docs/window-dark.png
+# AVSTAND_DPI sets the desktop's resolution (Xft.dpi; 120 is 125 %), to which the window scales.
 # AVSTAND_BUILD_DIR chooses the build directory (default build). AVSTAND_THEME=dark gives the
 # program a dark desktop palette the way a desktop without KDE does: through the qt6ct platform
 # theme with its "darker" colour scheme, configured in a scratch folder.
@@ -39,6 +40,9 @@ wait_for() {
 
 start_xvfb "$tmp"
 track "$XVFB_PID"
+if [ -n "${AVSTAND_DPI:-}" ]; then
+    echo "Xft.dpi: $AVSTAND_DPI" | xrdb -merge
+fi
 
 openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
 track $!

@@ -26,6 +26,9 @@ import time
 
 TITLE = "Bereging av avstand til kvistorelle"
 CLIENT = (466, 438)
+# Tahoma's text height (ascent plus descent) at its 8 points' pixels at each resolution: the
+# window's positions and sizes scale by its ratio to 13.
+SCALED_TEXT_HEIGHT = {96: 13, 192: 25}
 WAIT = 30.0  # seconds for anything to appear; generous for the sanitizer build (see --wait)
 
 
@@ -272,10 +275,12 @@ class ProgramSession:
 class Session(ProgramSession):
     """An X server with a window manager, and the program running in it."""
 
-    def __init__(self, binary, extra_env=None, emulator=()):
+    def __init__(self, binary, extra_env=None, emulator=(), dpi=96):
         super().__init__(binary, "avstand-e2e-", emulator)
         self.extra_env = extra_env or {}
-        self.scale = float(self.extra_env.get("QT_SCALE_FACTOR", "1"))
+        # The X resources' Xft.dpi, the desktop's resolution Qt reads; the window scales to it.
+        self.dpi = dpi
+        self.scale = SCALED_TEXT_HEIGHT[dpi] / 13
         self.wid = None
 
     def _start_display(self):
@@ -300,6 +305,9 @@ class Session(ProgramSession):
         self.env.update({"DISPLAY": ":" + number.decode().strip(), "QT_QPA_PLATFORM": "xcb"})
         self.env.update(self.extra_env)
 
+        if self.dpi != 96:
+            subprocess.run(["xrdb", "-merge"], input=f"Xft.dpi: {self.dpi}\n".encode(), env=self.env,
+                           check=True, timeout=WAIT)
         self.procs.append(subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
                                            stdout=subprocess.DEVNULL,
                                            stderr=self.log("openbox.log")))
@@ -633,11 +641,12 @@ def case_layout_keys(s):
 
 
 def case_scaled(s):
-    # At twice the resolution the window and its fonts are twice as large.
+    # At twice the resolution (192 dpi) the fonts are twice their points' pixels (8 points are 21
+    # pixels), and the window grows by Tahoma's text height there, 25 against 13 at 96 dpi.
     wid = s.start()
     info = window_info(s, wid)
-    check((int(info["Width"]), int(info["Height"])) == (2 * CLIENT[0], 2 * CLIENT[1]),
-          f"scaled client size {info['Width']}x{info['Height']}")
+    check((int(info["Width"]), int(info["Height"])) == (896, 842),
+          f"scaled client size {info['Width']}x{info['Height']}, not 896x842")
 
 
 CASES = {
@@ -649,9 +658,9 @@ CASES = {
     "start_view_avslutt": (case_start_view_avslutt, {}),
     "close_button": (case_close_button, {}),
     "alt_f4": (case_alt_f4, {}),
-    "scaled": (case_scaled, {"QT_SCALE_FACTOR": "2"}),
+    "scaled": (case_scaled, {}, 192),
     "framed_centred": (case_framed_centred, {}),
-    "framed_centred_scaled": (case_framed_centred, {"QT_SCALE_FACTOR": "2"}),
+    "framed_centred_scaled": (case_framed_centred, {}, 192),
     "dark_theme": (case_dark_theme, {}),
     "layout_keys": (case_layout_keys, {}),
 }
@@ -686,12 +695,12 @@ def main():
     parser.add_argument("case", choices=sorted(CASES))
     args = parser.parse_args()
     WAIT = args.wait
-    run, env = CASES[args.case]
+    run, env, *dpi = CASES[args.case]
     emulator = shlex.split(args.emulator)
     return run_case("e2e", args.case,
                     ("Xvfb", "openbox", "xdotool", "xprop", "xwininfo", "import", "xclip",
-                     "setxkbmap") + tuple(emulator[:1]),
-                    lambda: Session(os.path.abspath(args.binary), env, emulator), run)
+                     "setxkbmap", "xrdb") + tuple(emulator[:1]),
+                    lambda: Session(os.path.abspath(args.binary), env, emulator, *dpi), run)
 
 
 if __name__ == "__main__":

@@ -11,6 +11,10 @@
 #include <QByteArray>
 #include <QFont>
 #include <QFontDatabase>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryFile>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -23,15 +27,31 @@ int main(int argc, char** argv) {
     // Test discovery runs the binary outside CTest's environment too.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // --scale-factor=F runs the tests as on a screen scaled by F.
-    const QByteArray scaleOption("--scale-factor=");
+    // --dpi=N runs the tests on an offscreen screen of N dots per inch (96 unless given), as a
+    // desktop set to 125 % (120) or 150 % (144) has.
+    const QByteArray dpiOption("--dpi=");
+    QTemporaryFile screenConfig;
     for (int i = 1; i < argc; ++i) {
         const QByteArray arg(argv[i]);
-        if (arg.startsWith(scaleOption))
-            qputenv("QT_SCALE_FACTOR", arg.mid(scaleOption.size()));
+        if (!arg.startsWith(dpiOption))
+            continue;
+        const int dpi = arg.mid(dpiOption.size()).toInt();
+        const QJsonObject screen{{"name", "offscreen"},  {"x", 0},         {"y", 0},
+                                 {"width", 1920},        {"height", 1200}, {"logicalDpi", dpi},
+                                 {"logicalBaseDpi", 96}, {"dpr", 1.0}};
+        const QJsonObject config{{"screens", QJsonArray{screen}}};
+        if (dpi <= 0 || !screenConfig.open() ||
+            screenConfig.write(QJsonDocument(config).toJson()) < 0 || !screenConfig.flush()) {
+            std::fprintf(stderr, "error: cannot set up a screen for %s\n", arg.constData());
+            return 1;
+        }
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screenConfig.fileName().toLocal8Bit());
     }
     calc::InitFloatingPoint();
     testing::InitGoogleTest(&argc, argv);
+#ifdef AVSTAND_TEST_APP_LAYER
+    app::BeforeApplication();
+#endif
     QApplication application(argc, argv);
     // The pixel tests are measured in Tahoma: in another font they would check another layout.
     const QString tahoma = QStringLiteral("Tahoma");

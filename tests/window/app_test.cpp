@@ -154,12 +154,12 @@ TEST(Application, Version) {
 }
 
 TEST(Application, WindowFontIsTahomaElevenPixelsTheApplicationsTheDesktops) {
-    const QFontInfo info(app::WindowFont(11));
+    const QFontInfo info(app::WindowFont(8));
     // fonts-wine is installed with the project's packages, so Tahoma is always at hand here.
     EXPECT_EQ(info.family(), QStringLiteral("Tahoma"));
     EXPECT_EQ(info.pixelSize(), 11);
-    EXPECT_EQ(QFontInfo(app::WindowFont(13)).pixelSize(), 13);
-    EXPECT_EQ(QFontInfo(app::WindowFont(8)).pixelSize(), 8);
+    EXPECT_EQ(QFontInfo(app::WindowFont(10)).pixelSize(), 13);
+    EXPECT_EQ(QFontInfo(app::WindowFont(6)).pixelSize(), 8);
     // The window sets its own font; the application's, which message boxes use, is left alone.
     EXPECT_EQ(QApplication::font(), QFontDatabase::systemFont(QFontDatabase::GeneralFont));
 }

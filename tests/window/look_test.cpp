@@ -662,9 +662,10 @@ INSTANTIATE_TEST_SUITE_P(Styles, OneFace, testing::ValuesIn(kFaces),
                              return std::string(info.param.name);
                          });
 
-// A text that is cut leaves ink in the last device pixels before the edge that cuts it.
-// inGroups: every text also lies inside its group box, which would cut what reaches past it.
-void ExpectNoTextCut(TForm1& form, bool inGroups) {
+// A text that is cut leaves ink in the last device pixels before the edge that cuts it. Every
+// text also lies inside its group box, which would cut what reaches past it, but for the one
+// named outOfGroup (as TextAreas names it), which may reach past it.
+void ExpectNoTextCut(TForm1& form, const std::string& outOfGroup = {}) {
     const Shot shot(form);
     // Where each caption, unit and value stands in the grab, taken before the texts go below
     // (a control that grew for its texts shrinks without them).
@@ -704,7 +705,7 @@ void ExpectNoTextCut(TForm1& form, bool inGroups) {
         const bool unit = c.area.what.find("unit") != std::string::npos;
         const bool value = c.area.what.find("value") != std::string::npos;
         SCOPED_TRACE(c.area.what);
-        if (inGroups) {
+        if (c.area.what != outOfGroup) {
             EXPECT_TRUE(c.inGroup) << "reaches out of its group";
         }
         const QRect r = c.device;
@@ -728,11 +729,11 @@ void ExpectNoTextCut(TForm1& form, bool inGroups) {
     EXPECT_FALSE(shot.RowInked(note, note.bottom(), shot.Background(note)));
 }
 
-// Run again by the test command under QT_SCALE_FACTOR 1.25, 1.5 and 2.
+// Run again by the test command at 120, 144 and 192 dpi.
 class Scaled : public Look {};
 
 TEST_F(Scaled, NoCaptionUnitOrValueIsCut) {
-    ExpectNoTextCut(f(), true);
+    ExpectNoTextCut(f());
 }
 
 // Tahoma's widths differ from one renderer to the next (GDI's, FreeType's, Wine's, and each at
@@ -782,8 +783,9 @@ TEST_F(Wider, CaptionsAndUnitsGrowTheirControlsAndNothingElseMoves) {
     EXPECT_EQ(f().Label1->x(), f().nioKvadrat->geometry().right() + 2);
     // The F2 caption then needs more than the 167 pixels its group has left of its box: it
     // reaches past the group's edge, which moving the box or the group would not mend without
-    // moving their neighbours. Every text is whole in its own control.
-    ExpectNoTextCut(f(), false);
+    // moving their neighbours. Every other text stays inside its group, and every text is whole
+    // in its own control.
+    ExpectNoTextCut(f(), "nioF2 caption");
 }
 
 } // namespace

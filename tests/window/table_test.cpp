@@ -11,7 +11,9 @@
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -363,6 +365,123 @@ TEST_P(ControlTable, NumericSettings) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ControlTable, testing::ValuesIn(kTable),
+                         [](const testing::TestParamInfo<Row>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The form at the resolution of the screen it is made on (the test command runs these again
+// at 120, 144 and 192 dpi): its fonts grow by the ratio of resolutions, and every position and
+// size by the ratio of Tahoma's text height at the new size to the 13 at 96 dpi.
+struct ScreenCase {
+    int dpi;
+    int fontPixels; // the window font's 8 points, pixels per em
+    int textHeight; // Tahoma's ascent plus descent at that size
+    QSize client;
+};
+
+const ScreenCase kScreens[] = {
+    {96, 11, 13, {466, 438}},
+    {120, 13, 16, {574, 539}},
+    {144, 16, 19, {681, 640}},
+    {192, 21, 25, {896, 842}},
+};
+
+int ScreenDpi() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return qRound(screen->logicalDotsPerInchY() * screen->devicePixelRatio());
+}
+
+const ScreenCase* ThisScreen() {
+    for (const ScreenCase& c : kScreens) {
+        if (c.dpi == ScreenDpi()) {
+            return &c;
+        }
+    }
+    return nullptr;
+}
+
+// Device pixels of a logical length, as Qt paints it.
+int Device(int logical) {
+    return qRound(logical * qApp->devicePixelRatio());
+}
+
+class ScaledTable : public ControlTable {};
+
+TEST_P(ScaledTable, WhereTheScaledTablePutsIt) {
+    const ScreenCase* screen = ThisScreen();
+    ASSERT_NE(screen, nullptr) << "no case for " << ScreenDpi() << " dpi";
+    const Row& row = GetParam();
+    const QWidget* w = Control();
+    ASSERT_NE(w, nullptr);
+    // Edges scale, each to the nearest pixel, so that neighbours stay neighbours.
+    auto scaled = [screen](int design) { return app::MulDiv(design, screen->textHeight, 13); };
+    const QRect& t = row.geometry;
+    const QRect want(QPoint(scaled(t.left()), scaled(t.top())),
+                     QPoint(scaled(t.left() + t.width()) - 1, scaled(t.top() + t.height()) - 1));
+    const QRect got(Device(w->x()), Device(w->y()), Device(w->width()), Device(w->height()));
+    // Within a pixel of it: Qt's own scaling places a logical pixel at 1.25 or 1.5 device pixels.
+    if (qstrcmp(row.name, "Label1") != 0) {
+        // The raised "2" follows the end of its field instead (the Wider test).
+        EXPECT_NEAR(got.left(), want.left(), 1);
+    }
+    EXPECT_NEAR(got.top(), want.top(), 1);
+    EXPECT_NEAR(got.height(), want.height(), 1);
+    if (row.kind == Kind::EntryField || row.kind == Kind::ResultLabel || DeviationOf(row.name)) {
+        // A numeric control grows to the right where its texts need it (their widths do not
+        // scale exactly with the layout), and what follows it moves along.
+        EXPECT_GE(got.width(), want.width() - 1);
+    } else {
+        EXPECT_NEAR(got.width(), want.width(), 1);
+    }
+}
+
+TEST(ScaledForm, ClientAndFontFollowTheResolution) {
+    const ScreenCase* screen = ThisScreen();
+    ASSERT_NE(screen, nullptr) << "no case for " << ScreenDpi() << " dpi";
+    TForm1 form;
+    const QImage grab = form.grab().toImage();
+    EXPECT_NEAR(grab.width(), screen->client.width(), 1);
+    EXPECT_NEAR(grab.height(), screen->client.height(), 1);
+    // The fonts as Qt draws them at this scale: a line of text in each comes out in the same
+    // pixels as in Tahoma of the new size drawn unscaled.
+    auto ink = [](const QFont& font, qreal dpr) {
+        QImage image(QSize(900, 80), QImage::Format_RGB32);
+        image.setDevicePixelRatio(dpr);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QPointF(2, 40 / dpr),
+                         QStringLiteral("Frekvens ekstra resonator (F2) MHz"));
+        painter.end();
+        QRect box;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (qGray(image.pixel(x, y)) < 128) {
+                    box |= QRect(x, y, 1, 1);
+                }
+            }
+        }
+        return box.size();
+    };
+    const qreal dpr = qApp->devicePixelRatio();
+    const struct {
+        const QFont font;
+        int points;
+    } fonts[] = {{form.font(), 8}, {form.Label2->font(), 10}, {form.Label1->font(), 6}};
+    for (const auto& f : fonts) {
+        QFont unscaled = f.font;
+        unscaled.setPixelSize(app::MulDiv(f.points, screen->dpi, 72));
+        const QSize got = ink(f.font, dpr);
+        const QSize want = ink(unscaled, 1);
+        EXPECT_NEAR(got.width(), want.width(), 1) << f.points << " points";
+        EXPECT_NEAR(got.height(), want.height(), 1) << f.points << " points";
+    }
+    EXPECT_EQ(app::TextHeight(app::VerticalMetricsOf(form.font()), screen->fontPixels),
+              screen->textHeight);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ScaledTable, testing::ValuesIn(kTable),
                          [](const testing::TestParamInfo<Row>& info) {
                              return std::string(info.param.name);
                          });

@@ -100,11 +100,10 @@ QString WindowFontFamily() {
     return family;
 }
 
-QFont WindowFont(int pixelHeightAt96Dpi) {
+QFont WindowFont(int points, const FormScale& scale) {
     QFont font(WindowFontFamily());
-    // A point is 1/72 inch: at 96 dpi, 11 pixels are 8.25 points. Windows rounds "8 points" to
-    // exactly these 11 pixels, which Qt's 8 points (10.67 pixels) would not.
-    font.setPointSizeF(pixelHeightAt96Dpi * 72.0 / 96.0);
+    // Windows makes "8 points" exactly 11 pixels at 96 dpi; Qt's 8 points would be 10.67.
+    font.setPointSizeF(scale.QtPointSize(points));
 #ifdef __EMSCRIPTEN__
     // A page has no font configuration: unhinted, glyphs land between pixels and blur, and the
     // same text looks different in each place. Windows hints its fonts fully.
@@ -168,6 +167,14 @@ bool CheckNumberLocale(NumCLocale cLocale) {
     return false;
 }
 
+void BeforeApplication() {
+#ifndef __EMSCRIPTEN__
+    if (!qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING")) {
+        qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    }
+#endif
+}
+
 void InitApplication(QApplication& application) {
     InitResources();
 #ifdef AVSTAND_PROGRAM_FILE
@@ -182,7 +189,7 @@ void InitApplication(QApplication& application) {
     application.setWindowIcon(QIcon(QStringLiteral(":/avstand.png")));
 #ifdef __EMSCRIPTEN__
     // A page has no desktop font for them; the boxes take the window's, as on Windows.
-    application.setFont(WindowFont(11));
+    application.setFont(WindowFont(8));
 #endif
 }
 

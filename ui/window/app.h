@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "ui/controls/numtext.h"
+#include "ui/window/form_scale.h"
 
 #include <functional>
 
@@ -29,10 +30,10 @@ QString ErrorBoxText(const QString& message);
 QString ApplicationTitle();
 void SetApplicationTitle(const QString& title);
 
-// A family and size for the window's fonts. Sizes are given as the character height in pixels at
-// 96 dpi (11 for the window font), because that is what the layout was made for; the font's point
-// size is derived from it, so Qt's scaling applies as to any point size.
-QFont WindowFont(int pixelHeightAt96Dpi);
+// The window's font at a size in points: 8 for the window, 10 for the red note, 6 for the raised
+// "2". Its pixels per em are Windows' for that size at the form's resolution (11, 13 and 8 at
+// 96 dpi), whatever Qt's own scaling: Qt rounds point sizes otherwise.
+QFont WindowFont(int points, const FormScale& scale = {});
 // The family used for every text: "Tahoma" when the system has it, else the copy Debian's
 // fonts-wine installs, else the default sans-serif. Loads the font file on first use.
 QString WindowFontFamily();
@@ -54,6 +55,12 @@ bool RunGuarded(const std::function<void()>& handler);
 // locale the value reader converts in (NumTextCLocale). When it is missing this writes why to
 // standard error and returns false, and the program exits with code 1.
 bool CheckNumberLocale(NumCLocale cLocale);
+
+// Before the QApplication is made: Qt's own scaling is turned off, because the window scales
+// itself to the screen's resolution (form_scale.h) and Qt's would round its fonts to whole
+// logical pixels, 12.5 device pixels for 13 at 125 %. A QT_ENABLE_HIGHDPI_SCALING set in the
+// environment is kept. Nothing in a page, where the browser's zoom scales the window.
+void BeforeApplication();
 
 // Sets what the application carries: title (from the executable), version and icon. The
 // application font stays the desktop's.

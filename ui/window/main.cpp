@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
     if (!app::CheckNumberLocale(NumTextCLocale()))
         return 1;
 
+    app::BeforeApplication();
 #ifdef __EMSCRIPTEN__
     web::BeforeApplication();
 #endif

@@ -43,17 +43,18 @@ struct FieldSettings {
     double start = 0;
 };
 
-TNumIO2* MakeField(QWidget* parent, const FieldSettings& s) {
+TNumIO2* MakeField(QWidget* parent, const app::FormScale& scale, const FieldSettings& s) {
     auto* field = new TNumIO2(parent);
     field->setObjectName(QLatin1String(s.name));
     // Placed with its texts set, so that it grows for them at once.
     field->SetLeftText(s.leftText);
     field->SetRightText(s.rightText);
-    field->SetLeftSpace(s.leftSpace);
+    field->SetLeftSpace(scale.Scale(s.leftSpace));
+    field->SetTextBoxWidth(scale.Scale(80));
     field->SetFixPointDecPlaces(s.decimals);
     field->SetRangeLow(s.rangeLow);
     field->SetRangeHigh(s.rangeHigh);
-    field->SetBounds(s.geometry);
+    field->SetBounds(scale.Scale(s.geometry));
     // Written with the field's own decimals: 7.1 reads "7.100".
     field->SetValue(s.start);
     return field;
@@ -67,23 +68,23 @@ struct LabelSettings {
     int precision = 0;
 };
 
-TNumLab* MakeResult(QWidget* parent, const LabelSettings& s) {
+TNumLab* MakeResult(QWidget* parent, const app::FormScale& scale, const LabelSettings& s) {
     auto* label = new TNumLab(parent);
     label->setObjectName(QLatin1String(s.name));
     label->SetLeftText(s.leftText);
     label->SetRightText(s.rightText);
-    label->SetLeftSpace(s.leftSpace);
-    label->SetLabelWidth(80);
+    label->SetLeftSpace(scale.Scale(s.leftSpace));
+    label->SetLabelWidth(scale.Scale(80));
     label->SetPrecision(s.precision);
-    label->SetBounds(s.geometry);
+    label->SetBounds(scale.Scale(s.geometry));
     return label;
 }
 
-QGroupBox* MakeGroup(QWidget* parent, const char* name, const QRect& geometry,
-                     const QString& title) {
+QGroupBox* MakeGroup(QWidget* parent, const app::FormScale& scale, const char* name,
+                     const QRect& geometry, const QString& title) {
     auto* group = new QGroupBox(title, parent);
     group->setObjectName(QLatin1String(name));
-    group->setGeometry(geometry);
+    group->setGeometry(scale.Scale(geometry));
     group->setFocusPolicy(Qt::NoFocus);
     return group;
 }
@@ -95,10 +96,11 @@ void ConnectGuarded(Sender* sender, Signal signal, QObject* context, Handler han
     QObject::connect(sender, signal, context, [handler] { app::RunGuarded(handler); });
 }
 
-TButton* MakeButton(QWidget* parent, const char* name, const QRect& geometry, const QString& text) {
+TButton* MakeButton(QWidget* parent, const app::FormScale& scale, const char* name,
+                    const QRect& geometry, const QString& text) {
     auto* button = new TButton(text, parent);
     button->setObjectName(QLatin1String(name));
-    button->setGeometry(geometry);
+    button->setGeometry(scale.Scale(geometry));
     return button;
 }
 
@@ -107,13 +109,14 @@ TButton* MakeButton(QWidget* parent, const char* name, const QRect& geometry, co
 TForm1::TForm1(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                          Qt::WindowCloseButtonHint) {
+                          Qt::WindowCloseButtonHint),
+      scale_(app::FormScaleForScreen(screen())) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Bereging av avstand til kvistorelle"));
-    setFixedSize(466, 438);
+    setFixedSize(scale_.Scale(QSize(466, 438)));
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
-    setFont(app::WindowFont(11));
+    setFont(app::WindowFont(8, scale_));
 
     const QString beregn = QStringLiteral("Beregn!");
     const QString mhz = QStringLiteral("MHz");
@@ -124,27 +127,29 @@ TForm1::TForm1(QWidget* parent)
     // Button3, Button4, and Tab inside an entry field goes on to its own group's button.
     // setTabOrder cannot place the fields (they take no keyboard focus), and chaining only the
     // buttons would pull them away from their groups' fields.
-    GroupBox1 = MakeGroup(this, "GroupBox1", {8, 309, 449, 87},
+    GroupBox1 = MakeGroup(this, scale_, "GroupBox1", {8, 309, 449, 87},
                           QStringLiteral("Fra trådareal til tråddiameter"));
-    nioKvadrat = MakeField(GroupBox1, {.name = "nioKvadrat",
-                                       .geometry = {3, 23, 182, 25},
-                                       .leftText = QStringLiteral("Trådareal"),
-                                       .rightText = mm,
-                                       .leftSpace = 80,
-                                       .decimals = 1,
-                                       .start = 1.5});
-    Button2 = MakeButton(GroupBox1, "Button2", {83, 54, 83, 25}, beregn);
-    nlDiam = MakeResult(GroupBox1, {.name = "nlDiam",
-                                    .geometry = {249, 54, 189, 25},
-                                    .leftText = QStringLiteral("Diameter"),
-                                    .rightText = mm,
-                                    .leftSpace = 80,
-                                    .precision = 1});
+    nioKvadrat = MakeField(GroupBox1, scale_,
+                           {.name = "nioKvadrat",
+                            .geometry = {3, 23, 182, 25},
+                            .leftText = QStringLiteral("Trådareal"),
+                            .rightText = mm,
+                            .leftSpace = 80,
+                            .decimals = 1,
+                            .start = 1.5});
+    Button2 = MakeButton(GroupBox1, scale_, "Button2", {83, 54, 83, 25}, beregn);
+    nlDiam = MakeResult(GroupBox1, scale_,
+                        {.name = "nlDiam",
+                         .geometry = {249, 54, 189, 25},
+                         .leftText = QStringLiteral("Diameter"),
+                         .rightText = mm,
+                         .leftSpace = 80,
+                         .precision = 1});
 
     // The raised "2" right after the area's unit "mm" makes it read square millimetres.
     Label1 = new QLabel(QStringLiteral("2"), GroupBox1);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setFont(app::WindowFont(8));
+    Label1->setFont(app::WindowFont(6, scale_));
     // clWindowText, although it stands on the button face, whose role it would inherit.
     Label1->setForegroundRole(QPalette::WindowText);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -152,35 +157,38 @@ TForm1::TForm1(QWidget* parent)
     nioKvadrat->installEventFilter(this);
 
     GroupBox2 = MakeGroup(
-        this, "GroupBox2", {8, 8, 449, 127},
+        this, scale_, "GroupBox2", {8, 8, 449, 127},
         QStringLiteral("Avstand mellom aktivt element og parasittelementet (Multibåndsantenne)"));
-    nioFreq = MakeField(GroupBox2, {.name = "nioFreq",
-                                    .geometry = {3, 19, 190, 25},
-                                    .leftText = QStringLiteral("Frekvens"),
-                                    .rightText = mhz,
-                                    .leftSpace = 80,
-                                    .decimals = 3,
-                                    .start = 7.1});
-    nioDia = MakeField(GroupBox2, {.name = "nioDia",
-                                   .geometry = {3, 53, 190, 25},
-                                   .leftText = QStringLiteral("Tråddiameter"),
-                                   .rightText = mm,
-                                   .leftSpace = 80,
-                                   .decimals = 1,
-                                   .start = 1.4});
-    Button1 = MakeButton(GroupBox2, "Button1", {83, 94, 83, 25}, beregn);
-    nlAvstand = MakeResult(GroupBox2, {.name = "nlAvstand",
-                                       .geometry = {248, 94, 189, 25},
-                                       .leftText = avstand,
-                                       .rightText = mm,
-                                       .leftSpace = 80,
-                                       .precision = 1});
+    nioFreq = MakeField(GroupBox2, scale_,
+                        {.name = "nioFreq",
+                         .geometry = {3, 19, 190, 25},
+                         .leftText = QStringLiteral("Frekvens"),
+                         .rightText = mhz,
+                         .leftSpace = 80,
+                         .decimals = 3,
+                         .start = 7.1});
+    nioDia = MakeField(GroupBox2, scale_,
+                       {.name = "nioDia",
+                        .geometry = {3, 53, 190, 25},
+                        .leftText = QStringLiteral("Tråddiameter"),
+                        .rightText = mm,
+                        .leftSpace = 80,
+                        .decimals = 1,
+                        .start = 1.4});
+    Button1 = MakeButton(GroupBox2, scale_, "Button1", {83, 94, 83, 25}, beregn);
+    nlAvstand = MakeResult(GroupBox2, scale_,
+                           {.name = "nlAvstand",
+                            .geometry = {248, 94, 189, 25},
+                            .leftText = avstand,
+                            .rightText = mm,
+                            .leftSpace = 80,
+                            .precision = 1});
 
     // Its text, width and height are set by FormCreate.
     Label2 = new QLabel(QStringLiteral("Label2"), GroupBox2);
     Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->move(203, 19);
-    Label2->setFont(app::WindowFont(13));
+    Label2->move(scale_.Scale(203), scale_.Scale(19));
+    Label2->setFont(app::WindowFont(10, scale_));
     Label2->setWordWrap(true);
     Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // Drawn in WindowText, which ShowNoteInRed sets: inherited, the window's button-face
@@ -189,47 +197,52 @@ TForm1::TForm1(QWidget* parent)
     ShowNoteInRed();
 
     GroupBox3 = MakeGroup(
-        this, "GroupBox3", {8, 141, 449, 162},
+        this, scale_, "GroupBox3", {8, 141, 449, 162},
         QStringLiteral(
             "Avstand mellom aktivt element og parasittelement (øke antennens båndbredde)"));
-    nioZ0 = MakeField(GroupBox3, {.name = "nioZ0",
-                                  .geometry = {93, 23, 190, 25},
-                                  .leftText = QStringLiteral("Impedans"),
-                                  .rightText = QStringLiteral("ohm"),
-                                  .leftSpace = 80,
-                                  .decimals = 1,
-                                  .rangeLow = 20,
-                                  .rangeHigh = 120,
-                                  .start = 50.0});
-    nioF1 = MakeField(GroupBox3, {.name = "nioF1",
-                                  .geometry = {12, 57, 271, 25},
-                                  .leftText = QStringLiteral("Frekvens aktivt element (F1)"),
-                                  .rightText = mhz,
-                                  .leftSpace = 160,
-                                  .decimals = 3,
-                                  .start = 3.68});
-    nioF2 = MakeField(GroupBox3, {.name = "nioF2",
-                                  .geometry = {12, 91, 271, 25},
-                                  .leftText = QStringLiteral("Frekvens ekstra resonator (F2)"),
-                                  .rightText = mhz,
-                                  .leftSpace = 160,
-                                  .decimals = 3,
-                                  .start = 3.72});
-    Button3 = MakeButton(GroupBox3, "Button3", {83, 129, 83, 25}, beregn);
-    nlAvstand2 = MakeResult(GroupBox3, {.name = "nlAvstand2",
-                                        .geometry = {250, 129, 188, 25},
-                                        .leftText = avstand,
-                                        .rightText = mm,
-                                        .leftSpace = 80,
-                                        .precision = 1});
-    NumLab1 = MakeResult(GroupBox3, {.name = "NumLab1",
-                                     .geometry = {289, 57, 136, 25},
-                                     .leftText = QStringLiteral("F2/F1"),
-                                     .rightText = {}, // a ratio has no unit
-                                     .leftSpace = 40,
-                                     .precision = 8});
+    nioZ0 = MakeField(GroupBox3, scale_,
+                      {.name = "nioZ0",
+                       .geometry = {93, 23, 190, 25},
+                       .leftText = QStringLiteral("Impedans"),
+                       .rightText = QStringLiteral("ohm"),
+                       .leftSpace = 80,
+                       .decimals = 1,
+                       .rangeLow = 20,
+                       .rangeHigh = 120,
+                       .start = 50.0});
+    nioF1 = MakeField(GroupBox3, scale_,
+                      {.name = "nioF1",
+                       .geometry = {12, 57, 271, 25},
+                       .leftText = QStringLiteral("Frekvens aktivt element (F1)"),
+                       .rightText = mhz,
+                       .leftSpace = 160,
+                       .decimals = 3,
+                       .start = 3.68});
+    nioF2 = MakeField(GroupBox3, scale_,
+                      {.name = "nioF2",
+                       .geometry = {12, 91, 271, 25},
+                       .leftText = QStringLiteral("Frekvens ekstra resonator (F2)"),
+                       .rightText = mhz,
+                       .leftSpace = 160,
+                       .decimals = 3,
+                       .start = 3.72});
+    Button3 = MakeButton(GroupBox3, scale_, "Button3", {83, 129, 83, 25}, beregn);
+    nlAvstand2 = MakeResult(GroupBox3, scale_,
+                            {.name = "nlAvstand2",
+                             .geometry = {250, 129, 188, 25},
+                             .leftText = avstand,
+                             .rightText = mm,
+                             .leftSpace = 80,
+                             .precision = 1});
+    NumLab1 = MakeResult(GroupBox3, scale_,
+                         {.name = "NumLab1",
+                          .geometry = {289, 57, 136, 25},
+                          .leftText = QStringLiteral("F2/F1"),
+                          .rightText = {}, // a ratio has no unit
+                          .leftSpace = 40,
+                          .precision = 8});
 
-    Button4 = MakeButton(this, "Button4", {382, 402, 75, 25}, QStringLiteral("Avslutt"));
+    Button4 = MakeButton(this, scale_, "Button4", {382, 402, 75, 25}, QStringLiteral("Avslutt"));
 
     for (QLabel* label : {Label1, Label2}) {
         label->setFocusPolicy(Qt::NoFocus);
@@ -259,9 +272,10 @@ void TForm1::ShowNoteInRed() {
 // wider unit the "2" moves along. The label is sized to its text as a label sizes itself.
 void TForm1::PlaceSquareMark() {
     const QFontMetrics small(Label1->font());
-    Label1->setGeometry(nioKvadrat->geometry().right() + 2, nioKvadrat->y() - 2,
-                        std::max(4, small.horizontalAdvance(Label1->text())),
-                        std::max(10, small.height()));
+    Label1->setGeometry(nioKvadrat->geometry().right() + scale_.Scale(2),
+                        nioKvadrat->y() - scale_.Scale(2),
+                        std::max(scale_.Scale(4), small.horizontalAdvance(Label1->text())),
+                        std::max(scale_.Scale(10), small.height()));
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* e) {
@@ -317,7 +331,9 @@ void TForm1::FormCreate(QObject*) {
     Label2->setText(QStringLiteral(
         "Husk at avstanden beregnes på grunnlag av frekvensen for parasittelementet, og ikke "
         "\"det aktive\" elementet som er koblet til fødekabelen!"));
-    Label2->resize(230, 79);
+    // Sizes in the layout's pixels, scaled as the window is: at another resolution the note
+    // keeps its lines.
+    Label2->resize(scale_.Scale(230), scale_.Scale(79));
 }
 
 void ShowMainWindow(TForm1& form) {

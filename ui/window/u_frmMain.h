@@ -7,6 +7,7 @@
 
 #include "ui/controls/numio.h"
 #include "ui/controls/numlab.h"
+#include "ui/window/form_scale.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -68,6 +69,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // How this screen scales the layout, fixed when the window is made.
+    app::FormScale scale_;
+
     // NumLab1 := F2/F1, as the ratio is shown on every change of F1 or F2 and on Beregn!.
     void ShowFrequencyRatio();
     // Puts the raised "2" just right of the end of the area's field.
