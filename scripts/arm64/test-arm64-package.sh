@@ -5,7 +5,8 @@
 # (scripts/arm64/build-arm64-ui.sh), packs build-arm64-ui/build/avstand_VERSION_arm64.deb with cpack,
 # has lintian check it as the amd64 one is, unpacks it into the arm64 sysroot and runs the
 # installed program under qemu-user in Xvfb: its window must show the start values and the red
-# note, and "Avslutt" must end it with exit code 0. Prints how long each stage took.
+# note, and "Avslutt" must end it with exit code 0; each Beregn! and a key typed into F2 must
+# give results that read exactly as on x86-64. Prints how long each stage took.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/arm64/build-arm64-ui.sh
@@ -40,7 +41,9 @@ echo "arm64 package: lintian accepts it, after $(since "$t")"
 # told.
 t=$(stamp)
 dpkg-deb -x "$deb" "$ARM64_SYSROOT"
-QT_PLUGIN_PATH=$ARM64_SYSROOT/usr/lib/aarch64-linux-gnu/qt6/plugins \
-    python3 tests/e2e/e2e.py --binary "$ARM64_SYSROOT/usr/bin/avstand" \
-    --emulator "qemu-aarch64 -L $(printf %q "$ARM64_SYSROOT")" --wait 180 start_view_avslutt
+for case in start_view_avslutt results; do
+    QT_PLUGIN_PATH=$ARM64_SYSROOT/usr/lib/aarch64-linux-gnu/qt6/plugins \
+        /usr/bin/python3 tests/e2e/e2e.py --binary "$ARM64_SYSROOT/usr/bin/avstand" \
+        --emulator "qemu-aarch64 -L $(printf %q "$ARM64_SYSROOT")" --wait 180 "$case"
+done
 echo "arm64 package: the installed program ran under qemu-user, after $(since "$t")"

@@ -12,6 +12,7 @@ Every wait is bounded (--wait seconds for anything to appear); a case ends with 
 it passed."""
 
 import argparse
+import decimal
 import os
 import re
 import select
@@ -26,6 +27,8 @@ import time
 
 TITLE = "Bereging av avstand til kvistorelle"
 CLIENT = (466, 438)
+# Where the labels are read by their ink: glyphs on whole pixels (see the file).
+FULL_HINTING = os.path.join(os.path.dirname(os.path.abspath(__file__)), "full-hinting.conf")
 # Tahoma's text height (ascent plus descent) at its 8 points' pixels at each resolution: the
 # window's positions and sizes scale by its ratio to 13.
 SCALED_TEXT_HEIGHT = {96: 13, 192: 25}
@@ -87,7 +90,14 @@ NIO_FREQ = field_box(GROUP2, 3, 19, 80)
 NIO_DIA = field_box(GROUP2, 3, 53, 80)
 NIO_F1 = field_box(GROUP3, 12, 57, 160)
 NIO_F2 = field_box(GROUP3, 12, 91, 160)
+NIO_KVADRAT = field_box(GROUP1, 3, 23, 80)
 NUMLAB1 = (GROUP3[0] + 289 + 40, GROUP3[1] + 57, 80, 25)
+NL_AVSTAND = (GROUP2[0] + 248 + 80, GROUP2[1] + 94, 80, 25)
+NL_AVSTAND2 = (GROUP3[0] + 250 + 80, GROUP3[1] + 129, 80, 25)
+NL_DIAM = (GROUP1[0] + 249 + 80, GROUP1[1] + 54, 80, 25)
+BUTTON1 = (GROUP2[0] + 83, GROUP2[1] + 94, 83, 25)
+BUTTON2 = (GROUP1[0] + 83, GROUP1[1] + 54, 83, 25)
+BUTTON3 = (GROUP3[0] + 83, GROUP3[1] + 129, 83, 25)
 BUTTON4 = (382, 402, 75, 25)
 # The note beside nioFreq and nioDia.
 NOTE = (GROUP2[0] + 203, GROUP2[1] + 19, 230, 79)
@@ -602,6 +612,64 @@ def field_text(s, box):
     return text
 
 
+def dark(img, rect, threshold=100):
+    """The text's ink in rect: pixels dark enough to be black text on a light face, relative to
+    the top left of their own bounding box (so that the same text matches wherever it stands)."""
+    x0, y0, w, h = rect
+    dots = {(x, y) for y in range(y0, y0 + h) for x in range(x0, x0 + w)
+            if max(img.pixel(x, y)) < threshold}
+    if not dots:
+        return frozenset()
+    left, top = min(x for x, _ in dots), min(y for _, y in dots)
+    return frozenset((x - left, y - top) for x, y in dots)
+
+
+def width(dots):
+    return max(x for x, _ in dots) + 1 if dots else 0
+
+
+def label_text(value, precision):
+    """A result label's text: 18 significant digits, then cut at precision with halves away from
+    zero."""
+    d = decimal.Decimal(format(value, ".17e"))
+    q = decimal.Decimal(1).scaleb(-precision)
+    r = d.quantize(q, rounding=decimal.ROUND_HALF_UP)
+    return format(abs(r) if r == 0 else r, "f")
+
+
+def replace_text(s, box, text):
+    """Replaces an entry field's whole text by text, typed: the text is selected with the mouse
+    and the first key typed replaces it."""
+    y = box[1] + box[3] // 2
+    s.tool("xdotool", "mousemove", "--window", s.wid, str(box[0] + 3), str(y), "mousedown", "1",
+           "mousemove", "--window", s.wid, str(box[0] + box[2] - 3), str(y), "mouseup", "1")
+    s.type(text)
+    got = field_text(s, box)
+    check(got == text, f"the field holds {got!r}, not {text!r}")
+
+
+def text_area(box):
+    """Where a box's text is drawn: its inside, clear of the frame."""
+    x, y, w, h = box
+    return (x + 3, y + 3, w - 6, h - 6)
+
+
+def check_label_reads(s, label, text, shot=None):
+    """The label shows text (in shot, else now): its ink equals that of text typed into
+    nioKvadrat, which takes the focus."""
+    shot = shot or s.shot()
+    replace_text(s, NIO_KVADRAT, text)
+    # Tab takes the focus, and with it the caret, out of the field.
+    s.key("Tab")
+    want = wait_until(lambda: (lambda d: d if len(d) and width(d) < 80 else None)(
+        dark(s.shot(), text_area(NIO_KVADRAT))), "the typed text")
+    wait_until(lambda: dark(s.shot(), text_area(NIO_KVADRAT)) == want, "the caret to go")
+    want = dark(s.shot(), text_area(NIO_KVADRAT))
+    got = dark(shot, text_area(label))
+    check(got == want, f"the label at {label[:2]} does not read {text!r} "
+          f"({len(got ^ want)} pixels of ink differ)")
+
+
 def check_layout_keys(s, box, keys, layout):
     """Types into the field with the focus, emptied first: the sign and separator keys (named by
     keys: plus, minus, comma, period on this layout) insert their character with and without
@@ -640,6 +708,27 @@ def case_layout_keys(s):
         check_layout_keys(s, box, LAYOUT_KEYS[layout], layout)
 
 
+def case_results(s):
+    # Each Beregn! computes its result from the fields' numbers, and a key typed into F2 moves
+    # F2/F1 at once; every result reads exactly, to its last digit. (Run on another machine's
+    # build under its emulator, this checks the reading of numbers and the writing of results
+    # there.)
+    s.start()
+    for button in (BUTTON1, BUTTON3, BUTTON2):
+        s.click(centre(button))
+    results = s.shot()
+    s.click(centre(NIO_F2))
+    s.key("End")
+    s.type("5")
+    wait_until(lambda: s.shot().region(NUMLAB1) != results.region(NUMLAB1),
+               "F2/F1 to follow the key typed into F2")
+    ratio = s.shot()
+    for label, text, shot in ((NL_AVSTAND, "76.1", results), (NL_AVSTAND2, "178.8", results),
+                              (NL_DIAM, "1.4", results),
+                              (NUMLAB1, label_text(3.7205 / 3.68, 8), ratio)):
+        check_label_reads(s, label, text, shot)
+
+
 def case_scaled(s):
     # At twice the resolution (192 dpi) the fonts are twice their points' pixels (8 points are 21
     # pixels), and the window grows by Tahoma's text height there, 25 against 13 at 96 dpi.
@@ -658,6 +747,7 @@ CASES = {
     "start_view_avslutt": (case_start_view_avslutt, {}),
     "close_button": (case_close_button, {}),
     "alt_f4": (case_alt_f4, {}),
+    "results": (case_results, {"FONTCONFIG_FILE": FULL_HINTING}),
     "scaled": (case_scaled, {}, 192),
     "framed_centred": (case_framed_centred, {}),
     "framed_centred_scaled": (case_framed_centred, {}, 192),

@@ -14,30 +14,23 @@ that font is Tahoma, gdi_ink.exe tells by drawing the same text with GDI. Every 
 a case ends with exit code 0 when it passed."""
 
 import argparse
-import decimal
 import os
 import re
 import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from e2e import (CLIENT, GROUP1, GROUP2, GROUP3, LAYOUT_KEYS, NIO_F1, NIO_F2,  # noqa: E402
-                 NIO_FREQ, NUMLAB1, TITLE, WAIT, Failed, Session, centre, check,
-                 check_layout_keys, check_start_view, field_box, field_text, run_case,
-                 wait_until, window_info)
+from e2e import (BUTTON2, BUTTON3, BUTTON4, CLIENT, GROUP1, GROUP2, GROUP3,  # noqa: E402
+                 LAYOUT_KEYS, NIO_F1, NIO_F2, NIO_FREQ, NIO_KVADRAT, NL_AVSTAND,
+                 NL_AVSTAND2, NL_DIAM, NUMLAB1, TITLE, WAIT, Session, centre, check,
+                 check_label_reads, check_layout_keys, check_start_view, dark,
+                 field_text, label_text, replace_text, run_case, text_area, wait_until,
+                 width, window_info)
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-WINE_RUN = os.path.join(ROOT, "scripts", "wine-run.sh")
+WINE_RUN = os.path.join(ROOT, "scripts", "windows", "wine-run.sh")
 WINESERVER = "/usr/lib/wine/wineserver"
 
-NIO_KVADRAT = field_box(GROUP1, 3, 23, 80)
-NL_AVSTAND = (GROUP2[0] + 248 + 80, GROUP2[1] + 94, 80, 25)
-NL_AVSTAND2 = (GROUP3[0] + 250 + 80, GROUP3[1] + 129, 80, 25)
-NL_DIAM = (GROUP1[0] + 249 + 80, GROUP1[1] + 54, 80, 25)
-BUTTON1 = (GROUP2[0] + 83, GROUP2[1] + 94, 83, 25)
-BUTTON2 = (GROUP1[0] + 83, GROUP1[1] + 54, 83, 25)
-BUTTON3 = (GROUP3[0] + 83, GROUP3[1] + 129, 83, 25)
-BUTTON4 = (382, 402, 75, 25)
 BOX_CAPTION = "Avstand"  # the executable's name, avstand.exe, as the application title
 
 
@@ -116,22 +109,6 @@ class WineSession(Session):
         return problem
 
 
-def dark(img, rect, threshold=100):
-    """The text's ink in rect: pixels dark enough to be black text on a light face, relative to
-    the top left of their own bounding box (so that the same text matches wherever it stands)."""
-    x0, y0, w, h = rect
-    dots = {(x, y) for y in range(y0, y0 + h) for x in range(x0, x0 + w)
-            if max(img.pixel(x, y)) < threshold}
-    if not dots:
-        return frozenset()
-    left, top = min(x for x, _ in dots), min(y for _, y in dots)
-    return frozenset((x - left, y - top) for x, y in dots)
-
-
-def width(dots):
-    return max(x for x, _ in dots) + 1 if dots else 0
-
-
 def glyphs(rows):
     """Ink as a tuple of rows ("#" and "."), its blank columns dropped: the glyphs' shapes with
     the spacing between them left out."""
@@ -188,48 +165,6 @@ def font_pixels(scale):
     """The window font's height at a display scaling, as Windows rounds it: halves away from
     zero."""
     return int(11 * scale + 0.5)
-
-
-def label_text(value, precision):
-    """A result label's text: 18 significant digits, then cut at precision with halves away from
-    zero."""
-    d = decimal.Decimal(format(value, ".17e"))
-    q = decimal.Decimal(1).scaleb(-precision)
-    r = d.quantize(q, rounding=decimal.ROUND_HALF_UP)
-    return format(abs(r) if r == 0 else r, "f")
-
-
-def replace_text(s, box, text):
-    """Replaces an entry field's whole text by text, typed: the text is selected with the mouse
-    and the first key typed replaces it."""
-    y = box[1] + box[3] // 2
-    s.tool("xdotool", "mousemove", "--window", s.wid, str(box[0] + 3), str(y), "mousedown", "1",
-           "mousemove", "--window", s.wid, str(box[0] + box[2] - 3), str(y), "mouseup", "1")
-    s.type(text)
-    got = field_text(s, box)
-    check(got == text, f"the field holds {got!r}, not {text!r}")
-
-
-def text_area(box):
-    """Where a box's text is drawn: its inside, clear of the frame."""
-    x, y, w, h = box
-    return (x + 3, y + 3, w - 6, h - 6)
-
-
-def check_label_reads(s, label, text, shot=None):
-    """The label shows text (in shot, else now): its ink equals that of text typed into
-    nioKvadrat, which takes the focus."""
-    shot = shot or s.shot()
-    replace_text(s, NIO_KVADRAT, text)
-    # Tab takes the focus, and with it the caret, out of the field.
-    s.key("Tab")
-    want = wait_until(lambda: (lambda d: d if len(d) and width(d) < 80 else None)(
-        dark(s.shot(), text_area(NIO_KVADRAT))), "the typed text")
-    wait_until(lambda: dark(s.shot(), text_area(NIO_KVADRAT)) == want, "the caret to go")
-    want = dark(s.shot(), text_area(NIO_KVADRAT))
-    got = dark(shot, text_area(label))
-    check(got == want, f"the label at {label[:2]} does not read {text!r} "
-          f"({len(got ^ want)} pixels of ink differ)")
 
 
 # Each text of the window (the red note and the raised "2" aside) and a rectangle of the client
