@@ -114,13 +114,15 @@ qt_build_ended() {
         exit 1
     fi
 }
-# Where a background build stands: ninja's last step of all, from its log.
+# Where a background build stands: ninja's last step of all, from its log, or its configuring.
 qt_progress() {
-    grep -o '^\[[0-9]*/[0-9]*\]' "$1" 2>/dev/null | tail -n 1 | tr -d '[]' | sed 's|/| of |'
+    local step
+    step=$(grep -o '^\[[0-9]*/[0-9]*\]' "$1" 2>/dev/null | tail -n 1 | tr -d '[]' | sed 's|/| of |')
+    if [ -n "$step" ]; then echo "step $step"; else echo "still configuring"; fi
 }
 
 if [ -n "$wasm_qt_pid" ]; then
-    echo "== waiting for Qt for WebAssembly ($(qt_progress "$qt_log_dir/build-qt-wasm.log") steps)"
+    echo "== waiting for Qt for WebAssembly ($(qt_progress "$qt_log_dir/build-qt-wasm.log"))"
     qt_build_ended wasm "$wasm_qt_pid" "$qt_log_dir/build-qt-wasm.log"
 fi
 step "the page in Chromium, Firefox and WebKit" timeout 30m scripts/web/test-web.sh
@@ -136,7 +138,7 @@ if [ -n "$windows_qt_pid" ]; then
     done
     if kill -0 "$windows_qt_pid" 2>/dev/null; then
         disown "$windows_qt_pid"
-        skip "$windows" "Qt for Windows is still being built in the background, step $(qt_progress "$qt_log_dir/build-qt-windows.log") ($qt_log_dir/build-qt-windows.log); the next run has it"
+        skip "$windows" "Qt for Windows is still being built in the background, $(qt_progress "$qt_log_dir/build-qt-windows.log") ($qt_log_dir/build-qt-windows.log); the next run has it"
     else
         qt_build_ended windows "$windows_qt_pid" "$qt_log_dir/build-qt-windows.log"
     fi
