@@ -25,6 +25,7 @@ fi
 "$root/scripts/common/install-deps.sh"
 EMSDK=$(qt_wasm_emsdk)
 export EMSDK
+PATH=$(qt_wasm_em_config_shim):$PATH
 
 # configure SRC WORK
 configure() {

@@ -16,6 +16,7 @@ scripts/web/build-qt-wasm.sh
 qt=$(qt_wasm_prefix)
 EMSDK=$(qt_wasm_emsdk)
 export EMSDK
+PATH=$(qt_wasm_em_config_shim):$PATH
 dir=build-web
 # A build against another Qt (its patches or options changed) starts afresh: CMake's cache
 # would go on looking for the old one.
@@ -32,9 +33,12 @@ cmake --build "$dir" -j"$(nproc)"
 rm -rf "$dir/site"
 cmake --install "$dir" --prefix "$root/$dir/site" >/dev/null
 
-raw=$(du -sb "$dir/site" | cut -f1)
-gz=0
+# What travels: each file as it is, or its compressed twin where the site has one.
+raw=0 gz=0 br=0
 while IFS= read -r -d '' f; do
-    gz=$((gz + $(gzip -9 -c "$f" | wc -c)))
-done < <(find "$dir/site" -type f -print0)
-echo "site: $dir/site, $((raw / 1024)) KiB, $((gz / 1024)) KiB gzipped"
+    size=$(stat -c %s "$f")
+    raw=$((raw + size))
+    gz=$((gz + $(if [ -f "$f.gz" ]; then stat -c %s "$f.gz"; else gzip -9 -c "$f" | wc -c; fi)))
+    br=$((br + $(if [ -f "$f.br" ]; then stat -c %s "$f.br"; else echo "$size"; fi)))
+done < <(find "$dir/site" -type f ! -name '*.gz' ! -name '*.br' -print0)
+echo "site: $dir/site, $((raw / 1024)) KiB, $((br / 1024)) KiB with brotli, $((gz / 1024)) KiB gzipped"

@@ -44,6 +44,24 @@ qt_wasm_emsdk() {
   echo "$dir"
 }
 
+# Emscripten's CMake toolchain file asks `em-config CACHE` every time it is read, and CMake reads
+# it again for each configure check: a python start each time, a quarter of a small project's
+# configure. The answer never changes, so a stand-in for em-config, put first on PATH, gives it
+# at once and passes anything else to the real one. Prints the stand-in's folder.
+qt_wasm_em_config_shim() {
+  local dir=${XDG_CACHE_HOME:-$HOME/.cache}/avstand/emsdk-debian/bin cache
+  cache=$(/usr/bin/em-config CACHE)
+  mkdir -p "$dir"
+  {
+    echo '#!/bin/sh'
+    echo "if [ \"\$#\" = 1 ] && [ \"\$1\" = CACHE ]; then echo '$cache'; exit 0; fi"
+    echo 'exec /usr/bin/em-config "$@"'
+  } >"$dir/em-config.$$"
+  chmod +x "$dir/em-config.$$"
+  mv -f "$dir/em-config.$$" "$dir/em-config"
+  echo "$dir"
+}
+
 # The toolchain file Qt is built with, and that a program using it chainloads.
 QT_WASM_TOOLCHAIN=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
 
