@@ -20,11 +20,11 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from e2e import (BUTTON2, BUTTON3, BUTTON4, CLIENT, GROUP1, GROUP2, GROUP3,  # noqa: E402
-                 LAYOUT_KEYS, NIO_F1, NIO_F2, NIO_FREQ, NIO_KVADRAT, NL_AVSTAND,
-                 NL_AVSTAND2, NL_DIAM, NUMLAB1, TITLE, WAIT, Session, centre, check,
-                 check_label_reads, check_layout_keys, check_start_view, dark,
-                 field_text, label_text, replace_text, run_case, text_area, wait_until,
+from e2e import (BUTTON2, BUTTON3, BUTTON4, CLIENT, CLIPBOARD_MARK, GROUP1,  # noqa: E402
+                 GROUP2, GROUP3, LAYOUT_KEYS, NIO_F1, NIO_F2, NIO_FREQ, NIO_KVADRAT,
+                 NL_AVSTAND, NL_AVSTAND2, NL_DIAM, NUMLAB1, TITLE, WAIT, Session, centre,
+                 check, check_label_reads, check_layout_keys, check_start_view, dark,
+                 field_text, label_text, replace_text, run_case, wait_until,
                  width, window_info)
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
@@ -70,7 +70,6 @@ class WineSession(Session):
     def __init__(self, binary, dpi=96):
         super().__init__(binary)
         self.dpi = dpi
-        self.scale = dpi / 96
 
     def _start_display(self):
         super()._start_display()
@@ -161,17 +160,28 @@ def check_tahoma_glyphs(s):
               "\nTahoma:\n" + "\n".join(want))
 
 
-def font_pixels(scale):
-    """The window font's height at a display scaling, as Windows rounds it: halves away from
-    zero."""
-    return int(11 * scale + 0.5)
+# Tahoma's text height (ascent plus descent) at the window font's size at each resolution:
+# positions and sizes scale by its ratio to 13.
+TEXT_HEIGHT = {96: 13, 120: 16, 144: 19}
+
+
+def muldiv(x, m, d):
+    """x * m / d, halves rounded up, as Windows' MulDiv rounds positive numbers."""
+    return (x * m + d // 2) // d
+
+
+def font_pixels(dpi):
+    """The window font's 8 points in pixels at a resolution: 11 at 96 dpi, 13 at 120, 16 at
+    144."""
+    return muldiv(8, dpi, 72)
 
 
 # Each text of the window (the red note and the raised "2" aside) and a rectangle of the client
 # area, at 96 dpi, that holds its ink and no other ink: left of a control's box for its caption
-# (from its group's edge or the button before it, so that a caption that grew is still inside),
-# inside the box for its value, right of it for its unit; inside a button; a group's top edge
-# for its title.
+# (from its group's edge or the control before it: a field grows to the left for a caption
+# wider than its room, as F2's does under Wine, whose Tahoma is wider than FreeType's), inside
+# the box for its value, right of it for its unit; inside a button; a group's top edge for its
+# title. A text cut anywhere is narrower than GDI's drawing of it.
 def _control_texts(group, left, top, left_space, box_width, caption, value, unit, from_x=2,
                    unit_room=40):
     gx, gy = group
@@ -216,8 +226,13 @@ WINDOW_TEXTS = [
 ]
 
 
-def scaled(rect, scale):
-    return tuple(round(v * scale) for v in rect)
+def scaled(rect, dpi):
+    """A rectangle of the layout at 96 dpi where the window puts it at dpi: each edge scaled by
+    the text height, to the nearest pixel."""
+    m = TEXT_HEIGHT[dpi]
+    x, y, w, h = rect
+    left, top = muldiv(x, m, 13), muldiv(y, m, 13)
+    return (left, top, muldiv(x + w, m, 13) - left, muldiv(y + h, m, 13) - top)
 
 
 def ink_span(img, rect):
@@ -228,20 +243,20 @@ def ink_span(img, rect):
     return (columns[0], columns[-1]) if columns else None
 
 
-def check_texts_as_gdi_draws(s, scale, tolerance):
+def check_texts_as_gdi_draws(s):
     """Every text's ink is as wide as GDI draws the same string in Tahoma at the window font's
-    size, within tolerance(width) pixels, and lies inside its rectangle: so no glyph of it is
-    cut, and it is Tahoma (a substitute's ink is wider by far). Returns the widths, for the
-    log."""
+    size at the session's resolution, within a pixel, and lies inside its rectangle: so no glyph
+    of it is cut, nor two pixels of one, the font is not a pixel off, and it is Tahoma (a
+    substitute's ink is wider by far). Returns the widths, for the log."""
     shot = s.shot()
-    px = font_pixels(scale)
+    px = font_pixels(s.dpi)
     texts = [t for t, _ in WINDOW_TEXTS]
     inks, face = gdi_inks(s, "Tahoma", px, texts)
     check(face == "Tahoma", f"Wine has no Tahoma: GDI took {face!r}")
     widths = []
     problems = []
     for (text, rect), rows in zip(WINDOW_TEXTS, inks):
-        r = scaled(rect, scale)
+        r = scaled(rect, s.dpi)
         span = ink_span(shot, r)
         if span is None:
             problems.append(f"{text!r}: no ink in {r}")
@@ -250,7 +265,7 @@ def check_texts_as_gdi_draws(s, scale, tolerance):
         widths.append((text, got, want))
         if span[0] == r[0] or span[1] == r[0] + r[2] - 1:
             problems.append(f"{text!r}: ink reaches the edge of {r}, {span}")
-        if abs(got - want) > tolerance(want):
+        if abs(got - want) > 1:
             problems.append(f"{text!r}: {got} px of ink, GDI draws {want}")
     check(not problems, "texts not as GDI draws them at %d px:\n  " % px + "\n  ".join(problems))
     return widths
@@ -271,38 +286,34 @@ def case_window(s):
     check_tahoma_glyphs(s)
     # And they are spaced as Windows spaces them: each text's ink is as wide as GDI's drawing of
     # it, so nothing is cut and nothing spread out.
-    for text, got, want in check_texts_as_gdi_draws(s, 1.0, lambda width: 1):
+    for text, got, want in check_texts_as_gdi_draws(s):
         print(f"  {got:4d} px, GDI {want:4d} px: {text}")
 
 
 def case_scaled(s):
-    # At 125 % and 150 % display scaling (the prefix's LogPixels) the window opens scaled: its
-    # client grows in proportion, its texts are as wide as GDI's Tahoma at the scaled size and
-    # none is cut, the fields take keys, the buttons work, and Avslutt ends it with 0.
-    scale = s.scale
+    # At 125 % and 150 % display scaling (the prefix's LogPixels) the window opens scaled: the
+    # fonts by the resolution (8 points are 13 and 16 pixels), the client area and every control
+    # by the text height (16 and 19 against 13: 574 x 539 and 681 x 640); its texts are as wide
+    # as GDI's Tahoma at the scaled size and none is cut, the fields take keys, the buttons work,
+    # and Avslutt ends it with 0.
     wid = s.start()
     info = window_info(s, wid)
     size = (int(info["Width"]), int(info["Height"]))
-    want = (CLIENT[0] * scale, CLIENT[1] * scale)
-    check(all(abs(got - w) <= 1 for got, w in zip(size, want)),
-          f"client size {size[0]}x{size[1]} at {s.dpi} dpi, not {want[0]:.1f}x{want[1]:.1f}")
-    # At these scalings Qt draws with DirectWrite, whose unhinted widths are up to 12 % narrower
-    # than GDI's hinted ones at the rounded size. A glyph cut off is more than that. (Nor are
-    # DirectWrite's glyphs GDI's: their shapes are compared at 100 % only.)
-    for text, got, w in check_texts_as_gdi_draws(
-            s, scale, lambda width: max(2, round(0.15 * width))):
+    want = (muldiv(CLIENT[0], TEXT_HEIGHT[s.dpi], 13), muldiv(CLIENT[1], TEXT_HEIGHT[s.dpi], 13))
+    check(size == want, f"client size {size[0]}x{size[1]} at {s.dpi} dpi, not {want[0]}x{want[1]}")
+    for text, got, w in check_texts_as_gdi_draws(s):
         print(f"  {got:4d} px, GDI {w:4d} px: {text}")
     before = s.shot()
-    s.click(centre(scaled(NIO_F2, scale)))
+    s.click(centre(scaled(NIO_F2, s.dpi)))
     s.key("End")
     s.type("5")
-    wait_until(lambda: s.shot().region(scaled(NUMLAB1, scale)) !=
-               before.region(scaled(NUMLAB1, scale)), "F2/F1 to follow the key typed into F2")
+    wait_until(lambda: s.shot().region(scaled(NUMLAB1, s.dpi)) !=
+               before.region(scaled(NUMLAB1, s.dpi)), "F2/F1 to follow the key typed into F2")
     before = s.shot()
-    s.click(centre(scaled(BUTTON3, scale)))
-    wait_until(lambda: s.shot().region(scaled(NL_AVSTAND2, scale)) !=
-               before.region(scaled(NL_AVSTAND2, scale)), "Beregn! to write the spacing")
-    s.click(centre(scaled(BUTTON4, scale)))
+    s.click(centre(scaled(BUTTON3, s.dpi)))
+    wait_until(lambda: s.shot().region(scaled(NL_AVSTAND2, s.dpi)) !=
+               before.region(scaled(NL_AVSTAND2, s.dpi)), "Beregn! to write the spacing")
+    s.click(centre(scaled(BUTTON4, s.dpi)))
     check(s.wait_exit() == 0, f"exit code {s.app.returncode}")
 
 
@@ -349,9 +360,15 @@ def case_error_box(s):
     s.click(centre(BUTTON3))
     box = wait_until(lambda: s.find(BOX_CAPTION), "the error box")[0]
     s.tool("xdotool", "windowactivate", "--sync", box)
+    # A mark first, so that what is read is the box's, not what the clipboard held before (the
+    # fields' texts, read through it).
+    subprocess.run(["xclip", "-selection", "clipboard", "-i"], input=CLIPBOARD_MARK.encode(),
+                   env=s.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=WAIT)
     s.key("ctrl+c")  # a message box hands its caption and text to the clipboard
-    copied = wait_until(lambda: s.tool("xclip", "-o", "-selection", "clipboard", check_rc=False),
-                        "the box's text on the clipboard")
+    copied = wait_until(
+        lambda: (lambda t: t if t and t != CLIPBOARD_MARK else None)(
+            s.tool("xclip", "-o", "-selection", "clipboard", check_rc=False)),
+        "the box's text on the clipboard")
     check("Floating point overflow." in copied, f"box text: {copied!r}")
     s.key("Return")
     wait_until(lambda: not s.find(BOX_CAPTION), "the box to close")
@@ -370,6 +387,12 @@ def case_error_box(s):
     check(not s.find(BOX_CAPTION) and s.app.poll() is None, "the window did not carry on")
 
 
+def shot_when_changed(s, before, rect, what):
+    """The first screenshot in which rect differs from before."""
+    return wait_until(lambda: (lambda shot: shot if shot.region(rect) != before.region(rect)
+                               else None)(s.shot()), what)
+
+
 def case_tab_order(s):
     # Tab visits Button2, Button1, Button3, Button4: Space on each shows which one has the
     # focus, by the result it recalculates, and last by the program ending.
@@ -379,14 +402,14 @@ def case_tab_order(s):
     replace_text(s, NIO_F2, "3.85")
     replace_text(s, NIO_F1, "3.5")
     s.click(centre(BUTTON2))  # the first tab stop, clicked
+    # Each shot once the result the key recalculates has been drawn anew.
+    start = s.shot()
     s.key("Tab", "space")
-    first = s.shot()
+    first = shot_when_changed(s, start, NL_AVSTAND, "Button1 to recalculate the spacing")
     s.key("Tab", "space")
-    second = s.shot()
+    second = shot_when_changed(s, first, NL_AVSTAND2, "Button3 to recalculate the spacing")
     check_label_reads(s, NL_DIAM, "35.7")
     check_label_reads(s, NL_AVSTAND, "55.3", first)
-    check(dark(first, text_area(NL_AVSTAND2)) != dark(second, text_area(NL_AVSTAND2)),
-          "Button3 not reached")
     check_label_reads(s, NL_AVSTAND2, "264.0", second)
     # From inside an entry field Tab goes on to the next tab stop, Button2, and round to Avslutt.
     s.click(centre(NIO_KVADRAT))
