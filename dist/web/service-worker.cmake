@@ -5,6 +5,7 @@
 set(site $ENV{DESTDIR}${CMAKE_INSTALL_PREFIX})
 file(GLOB_RECURSE files RELATIVE ${site} ${site}/*)
 list(REMOVE_ITEM files sw.js)
+list(FILTER files EXCLUDE REGEX "\\.(gz|br)$")
 if(NOT files)
     message(FATAL_ERROR "No site in ${site}: install with an absolute --prefix")
 endif()

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A static file server for the site, on 127.0.0.1 only: `node scripts/web/serve-web.mjs DIR [PORT]`
 // prints the address and serves until stopped. The browser tests import serveSite.
+import { createHash } from "node:crypto";
 import { createServer } from "node:http";
 import { readFile, stat } from "node:fs/promises";
 import { extname, join, normalize, resolve, sep } from "node:path";
@@ -19,10 +20,30 @@ const TYPES = {
   ".txt": "text/plain; charset=utf-8",
 };
 
+// The file to send for file given the request's Accept-Encoding: its .br or .gz twin where one
+// exists and the browser takes it, else the file itself.
+async function chooseEncoding(file, accepted) {
+  const takes = (name) => accepted.split(",").some((part) => {
+    const [coding, ...params] = part.trim().split(";");
+    return coding.trim() === name && !params.some((p) => /^\s*q=0(\.0*)?\s*$/.test(p));
+  });
+  for (const [encoding, suffix] of [["br", ".br"], ["gzip", ".gz"]]) {
+    if (takes(encoding)) {
+      try {
+        await stat(file + suffix);
+        return { encoding, path: file + suffix };
+      } catch {
+        // no twin of this kind
+      }
+    }
+  }
+  return { encoding: null, path: file };
+}
+
 // Serves root on 127.0.0.1:port (0 for any free port); resolves to the listening server. The
-// tests give extra: { path: text } of scripts served beside the site, and inject: markup put
-// into every HTML page before its first script.
-export function serveSite(root, port = 0, { inject = "", extra = {} } = {}) {
+// tests give extra: { path: text } of scripts served beside the site, inject: markup put into
+// every HTML page before its first script, and sent(path, status): told of each file answered.
+export function serveSite(root, port = 0, { inject = "", extra = {}, sent = () => {} } = {}) {
   const top = resolve(root);
   const server = createServer(async (req, res) => {
     try {
@@ -40,13 +61,32 @@ export function serveSite(root, port = 0, { inject = "", extra = {} } = {}) {
       }
       if ((await stat(file)).isDirectory())
         file = join(file, "index.html");
-      let body = await readFile(file);
-      if (inject && extname(file) === ".html")
+      const injected = inject && extname(file) === ".html";
+      // The compressed twin the browser accepts, brotli first, as a host set up by the README
+      // does it; the type stays the file's own.
+      const { encoding, path: twin } = await chooseEncoding(file, injected ? "" :
+        req.headers["accept-encoding"] || "");
+      let body = await readFile(twin);
+      if (injected)
         body = Buffer.from(body.toString("utf8").replace(/<script/i, (t) => inject + t));
-      res.writeHead(200, {
+      // Revalidated on every use (no-cache) by its tag: an unchanged file costs a 304 only.
+      const tag = `"${createHash("sha256").update(body).digest("base64url").slice(0, 22)}"`;
+      const headers = {
         "Content-Type": TYPES[extname(file)] || "application/octet-stream",
         "Cache-Control": "no-cache",
-      });
+        "ETag": tag,
+        "Vary": "Accept-Encoding",
+      };
+      if (encoding)
+        headers["Content-Encoding"] = encoding;
+      if (req.headers["if-none-match"] === tag) {
+        res.writeHead(304, headers).end();
+        sent(path, 304);
+        return;
+      }
+      sent(path, 200);
+      headers["Content-Length"] = body.length;
+      res.writeHead(200, headers);
       res.end(req.method === "HEAD" ? undefined : body);
     } catch {
       res.writeHead(404).end();

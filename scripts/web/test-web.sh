@@ -4,7 +4,8 @@
 # Builds the site (scripts/web/build-web.sh) and runs the browser tests (tests/web) in Debian's
 # Chromium (headless, driven by playwright-core), Firefox ESR (puppeteer-core over WebDriver BiDi)
 # and WebKitGTK (WebKitWebDriver), the last two in a private X server. Fails as well when the site
-# a browser fetches, gzipped, passes 5 MB. AVSTAND_WEB_ENGINES="chromium webkit" picks engines.
+# a browser fetches, gzipped, grows past its limit. AVSTAND_WEB_ENGINES="chromium webkit" picks
+# engines.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 # The expected pictures are taken by hand and looked at before they are committed; a test run
@@ -19,10 +20,13 @@ log=$(mktemp)
 scripts/web/build-web.sh | tee "$log"
 gz=$(sed -n 's/.*, \([0-9]*\) KiB gzipped$/\1/p' "$log" | tail -n 1)
 rm -f "$log"
-if [ -z "$gz" ] || [ "$gz" -gt 5120 ]; then
-    echo "the site is ${gz:-?} KiB gzipped, more than 5 MB" >&2
+# The size the site has come down to, so that nothing adds to it unnoticed (the goal is 3 MiB).
+limit=4400
+if [ -z "$gz" ] || [ "$gz" -gt "$limit" ]; then
+    echo "the site is ${gz:-?} KiB gzipped, more than its limit of $limit KiB" >&2
     exit 1
 fi
+echo "the site is $gz KiB gzipped, within its limit of $limit KiB"
 # Firefox has WebGL only in a window; Mesa draws it in Xvfb.
 # shellcheck source=xvfb.sh
 . scripts/common/xvfb.sh

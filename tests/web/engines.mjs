@@ -345,8 +345,11 @@ async function launchWebKit() {
 // The engine and the site served on 127.0.0.1, one of each for a group of cases.
 export async function launchEngine(name, site, options = {}) {
   // As a file of the site's own origin: the page's policy allows no inline script.
+  // How often each file went out whole (status 200), for the cases that count transfers.
+  const served = new Map();
   const server = await serveSite(site, 0, {
     extra: { "/__avstand_watch.js": WATCH }, inject: '<script src="/__avstand_watch.js"></script>',
+    sent: (path, status) => status === 200 && served.set(path, (served.get(path) || 0) + 1),
   });
   const url = `http://127.0.0.1:${server.address().port}/`;
   const engine = name === "chromium" ? await launchChromium(options)
@@ -356,7 +359,7 @@ export async function launchEngine(name, site, options = {}) {
   if (!engine)
     throw new Error(`no engine ${name}: ${ENGINES.join(", ")}`);
   return {
-    ...engine, name, server, url,
+    ...engine, name, server, url, served,
     // Stops the server at once, connections and all, so that the page has no network.
     async stopServer() {
       server.closeAllConnections();
