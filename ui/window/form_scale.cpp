@@ -107,10 +107,10 @@ FormScale FormScaleForScreen(const QScreen* screen) {
     const qreal dpr = screen->devicePixelRatio();
     const qreal logicalDpi = screen->logicalDotsPerInchY();
     const int dpi = qRound(dpr * logicalDpi);
-    if (dpi == kDesignDpi) {
-        return FormScale::For(dpi, 0, dpr, logicalDpi);
-    }
     const FormScale unscaled = FormScale::For(dpi, 0, dpr, logicalDpi);
+    if (dpi == kDesignDpi) {
+        return unscaled;
+    }
     QFont font(WindowFontFamily());
     font.setPixelSize(unscaled.FontPixels(kWindowFontPoints));
     int height = TextHeight(VerticalMetricsOf(font), font.pixelSize());
