@@ -103,14 +103,15 @@ step "tests under ASan and UBSan" env ASAN_OPTIONS=detect_leaks=1 \
     LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --no-tests=error --test-dir build-asan --output-on-failure -j"$jobs"
 
-# qt_build_ended NAME PID LOG: a background Qt build that has ended must have left a complete
+# qt_build_ended SCRIPT PID LOG: a background Qt build that has ended must have left a complete
 # cache; a failed build fails the run, with its log's tail.
 qt_build_ended() {
     local rc=0
     wait "$2" || rc=$?
-    if [ "$rc" -ne 0 ] || ! "scripts/build-qt-$1.sh" --cached; then
+    if [ "$rc" -ne 0 ] || ! "$1" --cached; then
         tail -n 30 "$3" >&2
-        echo "building Qt for $1 failed (exit $rc; log: $3)" >&2
+        echo "$1 failed (exit $rc; log: $3)" >&2
+        summary+=("$(printf '%-48s FAILED: %s' "$(basename "$1" .sh)" "exit $rc, no complete cache; log: $3")")
         exit 1
     fi
 }
@@ -123,7 +124,7 @@ qt_progress() {
 
 if [ -n "$wasm_qt_pid" ]; then
     echo "== waiting for Qt for WebAssembly ($(qt_progress "$qt_log_dir/build-qt-wasm.log"))"
-    qt_build_ended wasm "$wasm_qt_pid" "$qt_log_dir/build-qt-wasm.log"
+    qt_build_ended scripts/web/build-qt-wasm.sh "$wasm_qt_pid" "$qt_log_dir/build-qt-wasm.log"
 fi
 step "the page in Chromium, Firefox and WebKit" timeout 30m scripts/web/test-web.sh
 
@@ -140,7 +141,7 @@ if [ -n "$windows_qt_pid" ]; then
         disown "$windows_qt_pid"
         skip "$windows" "Qt for Windows is still being built in the background, $(qt_progress "$qt_log_dir/build-qt-windows.log") ($qt_log_dir/build-qt-windows.log); the next run has it"
     else
-        qt_build_ended windows "$windows_qt_pid" "$qt_log_dir/build-qt-windows.log"
+        qt_build_ended scripts/windows/build-qt-windows.sh "$windows_qt_pid" "$qt_log_dir/build-qt-windows.log"
     fi
 fi
 if scripts/windows/build-qt-windows.sh --cached; then
