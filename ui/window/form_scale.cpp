@@ -21,7 +21,6 @@ namespace {
 // The text height the window was laid out with: Tahoma, 8 points at 96 dpi.
 constexpr int kDesignTextHeight = 13;
 constexpr int kDesignDpi = 96;
-constexpr int kWindowFontPoints = 8;
 
 } // namespace
 
@@ -104,6 +103,8 @@ FormScale FormScaleForScreen(const QScreen* screen) {
     if (!screen) {
         return {};
     }
+    // The window's font: Tahoma, 8 points.
+    constexpr int kWindowFontPoints = 8;
     const qreal dpr = screen->devicePixelRatio();
     const qreal logicalDpi = screen->logicalDotsPerInchY();
     const int dpi = qRound(dpr * logicalDpi);
