@@ -18,6 +18,38 @@ QT_WASM_OPTIONS=(
   -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF
   -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF
 )
+# What the window never uses, and what Qt would otherwise keep reachable from what it does use
+# (a style sheet from QApplication, a graphics proxy from QWidget, a text editor from QLabel...):
+# the window is group boxes, labels, push buttons and two controls of its own, drawn in Fusion,
+# with an error box; it reads no files, settings, dates or rich text. Kept, though unused, where
+# Qt 6.4 does not build without them: draganddrop (the wasm plugin), menu, menubar, toolbar,
+# mainwindow, toolbutton, resizehandler and abstractslider (headers included unconditionally),
+# buttongroup, filesystemmodel, regularexpression (pcre2 is required) and the CBOR streams
+# (plugin metadata).
+QT_WASM_FEATURES_OFF=(
+  # Widgets
+  style-stylesheet style-windows effects itemviews treewidget listwidget tablewidget
+  commandlinkbutton datetimeedit stackedwidget textbrowser splashscreen splitter formlayout
+  lcdnumber lineedit radiobutton spinbox tabbar tabwidget combobox fontcombobox toolbox
+  dockwidget mdiarea statusbar contextmenu progressbar slider scrollbar dial scrollarea scroller
+  graphicsview graphicseffect textedit syntaxhighlighter rubberband tooltip statustip sizegrip
+  calendarwidget keysequenceedit colordialog filedialog fontdialog progressdialog inputdialog
+  errormessage wizard listview tableview treeview datawidgetmapper columnview completer
+  fscompleter undoview whatsthis
+  # Gui
+  texthtmlparser textmarkdownreader textmarkdownwriter textodfwriter cssparser pdf
+  imageformat_bmp imageformat_ppm imageformat_xbm ico movie picture image_text desktopservices
+  systemtrayicon undocommand undostack undogroup sessionmanager standarditemmodel
+  # Core
+  sha3-fast jalalicalendar hijricalendar islamiccivilcalendar timezone commandlineparser
+  transposeproxymodel concatenatetablesproxymodel sortfilterproxymodel identityproxymodel
+  stringlistmodel proxymodel settings filesystemwatcher xmlstream xmlstreamreader
+  xmlstreamwriter gestures animation datetimeparser mimetype-database
+)
+for f in "${QT_WASM_FEATURES_OFF[@]}"; do
+  QT_WASM_OPTIONS+=("-DFEATURE_${f//-/_}=OFF")
+done
+unset f
 
 # emcc runs its JavaScript tools with node, which finds Debian's node modules (acorn) only here.
 export NODE_PATH=/usr/share/nodejs
