@@ -21,7 +21,7 @@ PACKAGES=(
   qt6-gtk-platformtheme
   lintian man-db groff-base
   g++-mingw-w64-x86-64-posix wine wine64 nsis ninja-build
-  emscripten nodejs glibc-source python3-mpmath python3-gmpy2 brotli
+  emscripten binaryen nodejs glibc-source python3-mpmath python3-gmpy2 brotli
   python3-fonttools
   chromium firefox-esr webkit2gtk-driver
 )
