@@ -246,8 +246,11 @@ test(`the page ${installHow} starts the program without a network`, async () => 
       // The worker filled its cache by revalidating what the page had loaded: the program went
       // over the network once. WebKit under WebDriver runs an ephemeral session whose service
       // worker shares no HTTP cache with the page (it asks without a tag), so there it goes twice.
-      const sends = own.served.get("/avstand.wasm");
-      check(sends === (engine === "webkit" ? 2 : 1), `the program was sent ${sends} times`);
+      const once = engine === "webkit" ? 2 : 1;
+      for (const file of ["/avstand.wasm", "/avstand.js"]) {
+        const sends = own.served.get(file);
+        check(sends === once, `${file} was sent ${sends} times`);
+      }
       if (own.caps.installability) {
         const { installabilityErrors } = await s.driver.cdp.send("Page.getInstallabilityErrors");
         check(installabilityErrors.length === 0,
