@@ -1,75 +1,84 @@
 // SPDX-FileCopyrightText: 2026 The Avstand developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// How long the page takes from navigation to the first frame that shows the window, in headless
-// Chromium on this machine: the browser's own screencast frames, time-stamped as it drew them,
-// are searched for the red note. Cold: a new browser profile each time, everything from the
-// server; warm: a reload, everything from the service worker's cache.
-//   node bench/web/first_frame.mjs [RUNS]      (scripts/web/bench-web.sh builds the site first)
-import { VIEWPORT, launch } from "../../tests/web/harness.mjs";
-import { decodePng } from "../../tests/web/png.mjs";
+// How long the page takes from navigation to the first frame that shows the window with its red
+// note, and how many bytes the server sent for it, in Chromium, Firefox and WebKit on this
+// machine; each beside Qt's own minimal page (bench/web/bare: one window, one red line of text,
+// the same Qt and flags). Cold: a new browser context, everything from the server; warm: a
+// reload, the program's page from its service worker, Qt's page revalidated from the HTTP cache.
+// The frame is found by bench/web/probe.js, in the page itself.
+//   node bench/web/first_frame.mjs SITE BARE_SITE [RUNS]   (scripts/web/bench-web.sh builds both)
+// AVSTAND_WEB_ENGINES picks engines, as for the tests; Firefox and WebKit need a display.
+import { readFileSync } from "node:fs";
+import { fileURLToPath } from "node:url";
+import { ENGINES, launchEngine } from "../../tests/web/engines.mjs";
 
-const runs = Number(process.argv[2] || 5);
+const [site, bare, runsArg] = process.argv.slice(2);
+if (!site || !bare) {
+  console.error("usage: node bench/web/first_frame.mjs SITE BARE_SITE [RUNS]");
+  process.exit(2);
+}
+const runs = Number(runsArg || 5);
+const engines = (process.env.AVSTAND_WEB_ENGINES || ENGINES.join(" ")).split(/\s+/).filter(Boolean);
+const PROBE = readFileSync(fileURLToPath(new URL("./probe.js", import.meta.url)), "utf8");
+const VIEWPORT = { width: 800, height: 600 };
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-// Red pixels: only the note beside nioFreq and nioDia has them.
-function showsWindow(png) {
-  const img = decodePng(png);
-  let red = 0;
-  for (let y = 0; y < img.height; y += 1)
-    for (let x = 0; x < img.width; x += 1) {
-      const [r, g, b] = img.pixel(x, y);
-      if (r > 160 && g < 80 && b < 80 && ++red > 300)
-        return true;
-    }
-  return false;
+// Milliseconds from navigation to the first frame with red text, and the bytes sent meanwhile.
+async function load(env, page, navigate) {
+  env.transfer.bytes = 0;
+  await navigate();
+  const end = Date.now() + 60000;
+  for (;;) {
+    const ms = await page.evaluate(() => window.__firstFrame ?? null);
+    if (ms !== null)
+      return { ms, bytes: env.transfer.bytes };
+    if (Date.now() > end)
+      throw new Error(`${env.name}: the window never showed`);
+    await sleep(25);
+  }
 }
 
-// Milliseconds from navigate() to the first frame with the window.
-async function firstFrame(page, navigate) {
-  const cdp = await page.context().newCDPSession(page);
-  const frames = [];
-  cdp.on("Page.screencastFrame", (f) => {
-    frames.push(f);
-    cdp.send("Page.screencastFrameAck", { sessionId: f.sessionId }).catch(() => {});
-  });
-  await cdp.send("Page.startScreencast", { format: "png", everyNthFrame: 1 });
-  const start = Date.now() / 1000;
-  await navigate();
-  const end = Date.now() + 30000;
-  // A reload shows the old page's window until the new page draws: the window counts only
-  // after a frame without it.
-  let blank = false;
-  for (let checked = 0; Date.now() < end;) {
-    while (checked < frames.length) {
-      const f = frames[checked++];
-      if (f.metadata.timestamp < start)
-        continue;
-      const shows = showsWindow(Buffer.from(f.data, "base64"));
-      if (shows && blank) {
-        await cdp.send("Page.stopScreencast");
-        return (f.metadata.timestamp - start) * 1000;
+// RUNS cold and warm loads of one site in one engine.
+async function measure(engine, dir, path, worker) {
+  const env = await launchEngine(engine, dir, { probe: PROBE });
+  try {
+    const cold = [], warm = [];
+    for (let i = 0; i < runs; i++) {
+      const page = await env.newPage({ viewport: VIEWPORT });
+      try {
+        cold.push(await load(env, page, () => page.goto(env.url + path)));
+        if (worker) {
+          await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+          // Until the worker controls the page, a reload would still go to the server.
+          const end = Date.now() + 30000;
+          while (!await page.evaluate(() => !!navigator.serviceWorker.controller) && Date.now() < end)
+            await sleep(50);
+        }
+        warm.push(await load(env, page, () => page.reload()));
+      } finally {
+        await page.close();
       }
-      blank ||= !shows;
     }
-    await new Promise((r) => setTimeout(r, 20));
+    return { cold, warm };
+  } finally {
+    await env.close();
   }
-  throw new Error("the window never showed");
 }
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[xs.length >> 1];
-const env = await launch();
-try {
-  const cold = [], warm = [];
-  for (let i = 0; i < runs; i++) {
-    const context = await env.newContext({ viewport: VIEWPORT });
-    const page = await context.newPage();
-    cold.push(await firstFrame(page, () => page.goto(env.url)));
-    await page.evaluate(() => navigator.serviceWorker.ready);
-    warm.push(await firstFrame(page, () => page.reload()));
-    await context.close();
-  }
-  const show = (xs) => `median ${median(xs).toFixed(0)} ms (${xs.map((x) => x.toFixed(0)).join(", ")})`;
-  console.log(`first frame, cold: ${show(cold)}`);
-  console.log(`first frame, warm: ${show(warm)}`);
-} finally {
-  await env.close();
+const kib = (b) => `${(b / 1024).toFixed(0)} KiB`;
+const row = (label, xs) =>
+  `  ${label.padEnd(22)} ${median(xs.map((x) => x.ms)).toFixed(0).padStart(5)} ms  ` +
+  `${kib(median(xs.map((x) => x.bytes))).padStart(9)}   (${xs.map((x) => x.ms.toFixed(0)).join(", ")} ms)`;
+
+for (const engine of engines) {
+  const program = await measure(engine, site, "", true);
+  const qt = await measure(engine, bare, "bare.html", false);
+  console.log(`${engine}: medians of ${runs}, first frame and bytes sent`);
+  console.log(row("cold, the program", program.cold));
+  console.log(row("cold, Qt's bare page", qt.cold));
+  console.log(row("warm, the program", program.warm));
+  console.log(row("warm, Qt's bare page", qt.warm));
+  const ratio = median(program.cold.map((x) => x.ms)) / median(qt.cold.map((x) => x.ms));
+  console.log(`  cold, program / bare page: ${ratio.toFixed(2)}`);
 }

@@ -1,9 +1,37 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The Avstand developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds the site and measures, in headless Chromium, the time from navigation to the first frame
-# that shows the window (bench/web/first_frame.mjs). RUNS loads each way (5 by default).
+# Builds the site and Qt's own minimal page (bench/web/bare, with the same Qt and flags), and
+# measures in Chromium, Firefox and WebKit the time from navigation to the first frame that shows
+# the window, and the bytes sent, cold and warm (bench/web/first_frame.mjs). RUNS loads each way
+# (5 by default); AVSTAND_WEB_ENGINES picks engines.
 set -euo pipefail
-cd "$(dirname "$0")/../.."
-scripts/web/build-web.sh >/dev/null
-node bench/web/first_frame.mjs "${RUNS:-5}"
+root=$(cd "$(dirname "$0")/../.." && pwd)
+cd "$root"
+# shellcheck source=qt-wasm-env.sh
+. scripts/web/qt-wasm-env.sh
+scripts/web/build-web.sh | tail -n 1
+qt=$(qt_wasm_prefix)
+EMSDK=$(qt_wasm_emsdk)
+export EMSDK
+PATH=$(qt_wasm_em_config_shim):$PATH
+bare=build-web-bare
+if [ -f "$bare/CMakeCache.txt" ] && [ "$(cat "$bare/qt-prefix" 2>/dev/null)" != "$qt" ]; then
+    rm -rf "$bare"
+fi
+mkdir -p "$bare"
+echo "$qt" >"$bare/qt-prefix"
+"$qt/bin/qt-cmake" -G Ninja -S bench/web/bare -B "$bare" -DQT_CHAINLOAD_TOOLCHAIN_FILE="$QT_WASM_TOOLCHAIN" \
+    -DCMAKE_BUILD_TYPE=MinSizeRel >"$bare/configure.log" 2>&1 || { tail -n 40 "$bare/configure.log" >&2; exit 1; }
+cmake --build "$bare" >/dev/null
+# Its compressed twins, as the site has them, so that both travel alike.
+cmake -DCMAKE_INSTALL_PREFIX="$root/$bare" -P dist/web/compress.cmake
+echo "Qt's bare page: $(( $(stat -c %s "$bare/bare.wasm") / 1024 )) KiB of wasm, $(( $(stat -c %s "$bare/bare.wasm.gz") / 1024 )) KiB gzipped"
+
+# Firefox has WebGL only in a window, and WebKit needs a display.
+# shellcheck source=../common/xvfb.sh
+. scripts/common/xvfb.sh
+scratch_session
+start_xvfb "$SCRATCH"
+track "$XVFB_PID"
+node bench/web/first_frame.mjs build-web/site "$bare" "${RUNS:-5}"

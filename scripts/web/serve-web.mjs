@@ -42,7 +42,8 @@ async function chooseEncoding(file, accepted) {
 
 // Serves root on 127.0.0.1:port (0 for any free port); resolves to the listening server. The
 // tests give extra: { path: text } of scripts served beside the site, inject: markup put into
-// every HTML page before its first script, and sent(path, status): told of each file answered.
+// every HTML page before its first script, and sent(path, status, bytes): told of each file
+// answered, with the bytes of its body that went out.
 export function serveSite(root, port = 0, { inject = "", extra = {}, sent = () => {} } = {}) {
   const top = resolve(root);
   const server = createServer(async (req, res) => {
@@ -81,10 +82,10 @@ export function serveSite(root, port = 0, { inject = "", extra = {}, sent = () =
         headers["Content-Encoding"] = encoding;
       if (req.headers["if-none-match"] === tag) {
         res.writeHead(304, headers).end();
-        sent(path, 304);
+        sent(path, 304, 0);
         return;
       }
-      sent(path, 200);
+      sent(path, 200, req.method === "HEAD" ? 0 : body.length);
       headers["Content-Length"] = body.length;
       res.writeHead(200, headers);
       res.end(req.method === "HEAD" ? undefined : body);

@@ -343,13 +343,26 @@ async function launchWebKit() {
 }
 
 // The engine and the site served on 127.0.0.1, one of each for a group of cases.
+// options.probe: a script put into every page after the watcher (the benchmark's).
 export async function launchEngine(name, site, options = {}) {
   // As a file of the site's own origin: the page's policy allows no inline script.
-  // How often each file went out whole (status 200), for the cases that count transfers.
+  // How often each file went out whole (status 200), for the cases that count transfers, and
+  // the bytes of every body sent.
   const served = new Map();
+  const extra = { "/__avstand_watch.js": WATCH };
+  let inject = '<script src="/__avstand_watch.js"></script>';
+  if (options.probe) {
+    extra["/__avstand_probe.js"] = options.probe;
+    inject += '<script src="/__avstand_probe.js"></script>';
+  }
+  const transfer = { bytes: 0 };
   const server = await serveSite(site, 0, {
-    extra: { "/__avstand_watch.js": WATCH }, inject: '<script src="/__avstand_watch.js"></script>',
-    sent: (path, status) => status === 200 && served.set(path, (served.get(path) || 0) + 1),
+    extra, inject,
+    sent: (path, status, bytes) => {
+      transfer.bytes += bytes;
+      if (status === 200)
+        served.set(path, (served.get(path) || 0) + 1);
+    },
   });
   const url = `http://127.0.0.1:${server.address().port}/`;
   const engine = name === "chromium" ? await launchChromium(options)
@@ -359,7 +372,7 @@ export async function launchEngine(name, site, options = {}) {
   if (!engine)
     throw new Error(`no engine ${name}: ${ENGINES.join(", ")}`);
   return {
-    ...engine, name, server, url, served,
+    ...engine, name, server, url, served, transfer,
     // Stops the server at once, connections and all, so that the page has no network.
     async stopServer() {
       server.closeAllConnections();
