@@ -6,7 +6,8 @@
 // the same Qt and flags). Cold: a new browser context, everything from the server; warm: a
 // reload, the program's page from its service worker, Qt's page revalidated from the HTTP cache.
 // The frame is found by bench/web/probe.js, in the page itself.
-//   node bench/web/first_frame.mjs SITE BARE_SITE [RUNS]   (scripts/web/bench-web.sh builds both)
+//   node bench/web/first_frame.mjs SITE BARE_SITE [RUNS]   (scripts/web/bench-web.sh builds both;
+//   BARE_SITE - leaves Qt's page out)
 // AVSTAND_WEB_ENGINES picks engines, as for the tests; Firefox and WebKit need a display.
 import { readFileSync } from "node:fs";
 import { fileURLToPath } from "node:url";
@@ -71,14 +72,18 @@ const row = (label, xs) =>
   `  ${label.padEnd(22)} ${median(xs.map((x) => x.ms)).toFixed(0).padStart(5)} ms  ` +
   `${kib(median(xs.map((x) => x.bytes))).padStart(9)}   (${xs.map((x) => x.ms.toFixed(0)).join(", ")} ms)`;
 
+// BARE_SITE "-": the program alone (to compare builds of it).
 for (const engine of engines) {
   const program = await measure(engine, site, "", true);
-  const qt = await measure(engine, bare, "bare.html", false);
+  const qt = bare === "-" ? null : await measure(engine, bare, "bare.html", false);
   console.log(`${engine}: medians of ${runs}, first frame and bytes sent`);
   console.log(row("cold, the program", program.cold));
-  console.log(row("cold, Qt's bare page", qt.cold));
+  if (qt)
+    console.log(row("cold, Qt's bare page", qt.cold));
   console.log(row("warm, the program", program.warm));
-  console.log(row("warm, Qt's bare page", qt.warm));
-  const ratio = median(program.cold.map((x) => x.ms)) / median(qt.cold.map((x) => x.ms));
-  console.log(`  cold, program / bare page: ${ratio.toFixed(2)}`);
+  if (qt) {
+    console.log(row("warm, Qt's bare page", qt.warm));
+    const ratio = median(program.cold.map((x) => x.ms)) / median(qt.cold.map((x) => x.ms));
+    console.log(`  cold, program / bare page: ${ratio.toFixed(2)}`);
+  }
 }

@@ -8,18 +8,21 @@
 "use strict";
 (function () {
   const getContext = HTMLCanvasElement.prototype.getContext;
-  let gl = null;
+  // Every canvas given a WebGL context; the loader tries one of its own, never shown.
+  const drawn = new Set();
   HTMLCanvasElement.prototype.getContext = function (type, attributes) {
     if (/webgl/.test(type)) {
       attributes = Object.assign({}, attributes, { preserveDrawingBuffer: true });
       const context = getContext.call(this, type, attributes);
-      gl = gl || (context && this);
+      if (context)
+        drawn.add(this);
       return context;
     }
     return getContext.call(this, type, attributes);
   };
   const copy = document.createElement("canvas");
   function look() {
+    const gl = [...drawn].find((c) => c.isConnected);
     if (gl && gl.width > 0 && gl.height > 0) {
       copy.width = gl.width;
       copy.height = gl.height;

@@ -20,8 +20,9 @@ log=$(mktemp)
 scripts/web/build-web.sh | tee "$log"
 gz=$(sed -n 's/.*, \([0-9]*\) KiB gzipped$/\1/p' "$log" | tail -n 1)
 rm -f "$log"
-# The size the site has come down to, so that nothing adds to it unnoticed (the goal is 3 MiB).
-limit=4400
+# The size the site has come down to (2542 KiB), so that nothing adds to it unnoticed; the goal
+# was 3 MiB.
+limit=2600
 if [ -z "$gz" ] || [ "$gz" -gt "$limit" ]; then
     echo "the site is ${gz:-?} KiB gzipped, more than its limit of $limit KiB" >&2
     exit 1
