@@ -593,20 +593,31 @@ LAYOUT_KEYS = {
 CLIPBOARD_MARK = "\x01"
 
 
-def field_text(s, box):
+def field_text(s, box, tries=3):
     """An entry field's text as the clipboard gets it: the box dragged over, then Ctrl+C."""
-    # xclip stays behind to serve the mark until the field takes the clipboard; it keeps no pipe.
-    subprocess.run(["xclip", "-selection", "clipboard", "-i"], input=CLIPBOARD_MARK.encode(),
-                   env=s.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=WAIT)
     y = box[1] + box[3] // 2
-    # Without --sync, which waits long for a pointer that is already where it is sent.
-    s.tool("xdotool", "mousemove", "--window", s.wid, str(box[0] + 3), str(y), "mousedown", "1",
-           "mousemove", "--window", s.wid, str(box[0] + box[2] - 3), str(y), "mouseup", "1")
-    s.key("ctrl+c")
-    text = wait_until(
-        lambda: (lambda t: (t,) if t != CLIPBOARD_MARK else None)(
-            s.tool("xclip", "-selection", "clipboard", "-o", check_rc=False)),
-        "the field's text on the clipboard")[0]
+    for attempt in range(1, tries + 1):
+        # xclip stays behind to serve the mark until the field takes the clipboard; it keeps no
+        # pipe.
+        subprocess.run(["xclip", "-selection", "clipboard", "-i"], input=CLIPBOARD_MARK.encode(),
+                       env=s.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       timeout=WAIT)
+        # Without --sync, which waits long for a pointer that is already where it is sent.
+        s.tool("xdotool", "mousemove", "--window", s.wid, str(box[0] + 3), str(y), "mousedown",
+               "1", "mousemove", "--window", s.wid, str(box[0] + box[2] - 3), str(y), "mouseup",
+               "1")
+        s.key("ctrl+c")
+        # Selecting and copying change nothing, so a drag or key lost on the way (Wine hands the
+        # window back its focus a moment after a message box has gone) is made again.
+        try:
+            text = wait_until(
+                lambda: (lambda t: (t,) if t != CLIPBOARD_MARK else None)(
+                    s.tool("xclip", "-selection", "clipboard", "-o", check_rc=False)),
+                "the field's text on the clipboard", WAIT / tries)[0]
+            break
+        except Failed:
+            if attempt == tries:
+                raise
     # A click takes the selection away, or the next key would replace it.
     s.tool("xdotool", "mousemove", "--window", s.wid, str(box[0] + 3), str(y), "click", "1")
     return text
