@@ -12,6 +12,7 @@
 import { readFileSync } from "node:fs";
 import { fileURLToPath } from "node:url";
 import { ENGINES, launchEngine } from "../../tests/web/engines.mjs";
+import { VIEWPORT } from "../../tests/web/harness.mjs";
 
 const [site, bare, runsArg] = process.argv.slice(2);
 if (!site || !bare) {
@@ -21,7 +22,6 @@ if (!site || !bare) {
 const runs = Number(runsArg || 5);
 const engines = (process.env.AVSTAND_WEB_ENGINES || ENGINES.join(" ")).split(/\s+/).filter(Boolean);
 const PROBE = readFileSync(fileURLToPath(new URL("./probe.js", import.meta.url)), "utf8");
-const VIEWPORT = { width: 800, height: 600 };
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // Milliseconds from navigation to the first frame with red text, and the bytes sent meanwhile.

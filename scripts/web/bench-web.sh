@@ -11,18 +11,8 @@ cd "$root"
 # shellcheck source=qt-wasm-env.sh
 . scripts/web/qt-wasm-env.sh
 scripts/web/build-web.sh | tail -n 1
-qt=$(qt_wasm_prefix)
-EMSDK=$(qt_wasm_emsdk)
-export EMSDK
-PATH=$(qt_wasm_em_config_shim):$PATH
 bare=build-web-bare
-if [ -f "$bare/CMakeCache.txt" ] && [ "$(cat "$bare/qt-prefix" 2>/dev/null)" != "$qt" ]; then
-    rm -rf "$bare"
-fi
-mkdir -p "$bare"
-echo "$qt" >"$bare/qt-prefix"
-"$qt/bin/qt-cmake" -G Ninja -S bench/web/bare -B "$bare" -DQT_CHAINLOAD_TOOLCHAIN_FILE="$QT_WASM_TOOLCHAIN" \
-    -DCMAKE_BUILD_TYPE=MinSizeRel >"$bare/configure.log" 2>&1 || { tail -n 40 "$bare/configure.log" >&2; exit 1; }
+qt_wasm_configure bench/web/bare "$bare"
 cmake --build "$bare" >/dev/null
 # Its compressed twins, as the site has them, so that both travel alike.
 cmake -DCMAKE_INSTALL_PREFIX="$root/$bare" -P dist/web/compress.cmake

@@ -13,22 +13,8 @@ cd "$root"
 
 scripts/common/install-deps.sh
 scripts/web/build-qt-wasm.sh
-qt=$(qt_wasm_prefix)
-EMSDK=$(qt_wasm_emsdk)
-export EMSDK
-PATH=$(qt_wasm_em_config_shim):$PATH
 dir=build-web
-# A build against another Qt (its patches or options changed) starts afresh: CMake's cache
-# would go on looking for the old one.
-if [ -f "$dir/CMakeCache.txt" ] && [ "$(cat "$dir/qt-prefix" 2>/dev/null)" != "$qt" ]; then
-    rm -rf "$dir"
-fi
-mkdir -p "$dir"
-echo "$qt" >"$dir/qt-prefix"
-
-"$qt/bin/qt-cmake" -G Ninja -S . -B "$dir" -DQT_CHAINLOAD_TOOLCHAIN_FILE="$QT_WASM_TOOLCHAIN" \
-    -DCMAKE_BUILD_TYPE=MinSizeRel -DAVSTAND_BUILD_UI=ON -DAVSTAND_BUILD_TESTS=OFF \
-    -DAVSTAND_BUILD_BENCH=OFF >"$dir/configure.log" 2>&1 || { tail -n 40 "$dir/configure.log" >&2; exit 1; }
+qt_wasm_configure . "$dir" -DAVSTAND_BUILD_UI=ON -DAVSTAND_BUILD_TESTS=OFF -DAVSTAND_BUILD_BENCH=OFF
 cmake --build "$dir" -j"$(nproc)"
 rm -rf "$dir/site"
 cmake --install "$dir" --prefix "$root/$dir/site" >/dev/null

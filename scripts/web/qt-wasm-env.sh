@@ -107,3 +107,24 @@ qt_wasm_prefix() {
         "$(cat "$QT_WASM_PATCHES"/*.patch)" | sha256sum | cut -c1-10)
   echo "${XDG_CACHE_HOME:-$HOME/.cache}/avstand/qt-${version//[^A-Za-z0-9.]/_}-wasm-$key"
 }
+
+# qt_wasm_configure SRC DIR [CMAKE_ARGS...]: configures SRC into DIR with the cached Qt's qt-cmake
+# (Ninja, MinSizeRel), with emscripten set up for the build that follows. A DIR configured against
+# another Qt (its patches or options changed) starts afresh: CMake's cache would go on looking
+# for the old one.
+qt_wasm_configure() {
+  local src=$1 dir=$2 qt
+  shift 2
+  qt=$(qt_wasm_prefix)
+  EMSDK=$(qt_wasm_emsdk)
+  export EMSDK
+  PATH=$(qt_wasm_em_config_shim):$PATH
+  if [ -f "$dir/CMakeCache.txt" ] && [ "$(cat "$dir/qt-prefix" 2>/dev/null)" != "$qt" ]; then
+    rm -rf "$dir"
+  fi
+  mkdir -p "$dir"
+  echo "$qt" >"$dir/qt-prefix"
+  "$qt/bin/qt-cmake" -G Ninja -S "$src" -B "$dir" -DQT_CHAINLOAD_TOOLCHAIN_FILE="$QT_WASM_TOOLCHAIN" \
+    -DCMAKE_BUILD_TYPE=MinSizeRel "$@" >"$dir/configure.log" 2>&1 ||
+    { tail -n 40 "$dir/configure.log" >&2; return 1; }
+}
