@@ -14,7 +14,7 @@ PACKAGES=(
   xvfb xauth xdotool x11-utils x11-xkb-utils x11-xserver-utils xclip imagemagick fonts-wine fonts-dejavu-core openbox
   clang-format reuse
   clang libclang-rt-dev
-  dbus dbus-x11 at-spi2-core python3-pyatspi
+  dbus dbus-x11 at-spi2-core python3-pyatspi orca
   libwayland-dev qt6-base-private-dev qt6-wayland xkb-data sway grim
   desktop-file-utils appstream dpkg-dev fakeroot file librsvg2-bin icoutils
   qt6ct

@@ -7,71 +7,12 @@ Run by check_a11y.sh inside a private X server and session bus. Exits non-zero o
 import os
 import subprocess
 import sys
-import time
 
 import pyatspi
-from gi.repository import GLib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from atspi_util import by_name, fail, find_app, text_of, wait_for, walk  # noqa: E402
 from e2e import START_FIELDS, START_LABELS  # noqa: E402
-
-APP_TIMEOUT = 30.0
-
-
-def fail(msg):
-    print("FAIL:", msg, file=sys.stderr)
-    sys.exit(1)
-
-
-def find_app(name):
-    deadline = time.monotonic() + APP_TIMEOUT
-    while time.monotonic() < deadline:
-        desktop = pyatspi.Registry.getDesktop(0)
-        for i in range(desktop.childCount):
-            app = desktop.getChildAtIndex(i)
-            if app is not None and app.name == name:
-                return app
-        time.sleep(0.2)
-    fail(f"no application {name!r} on the accessibility bus")
-
-
-def walk(node):
-    yield node
-    for i in range(node.childCount):
-        child = node.getChildAtIndex(i)
-        if child is not None:
-            yield from walk(child)
-
-
-def text_of(node):
-    t = node.queryText()
-    return t.getText(0, t.characterCount)
-
-
-def by_name(app, name, role):
-    found = [n for n in walk(app) if n.name == name and n.getRoleName() == role]
-    if not found:
-        fail(f"no {role} named {name!r}")
-    return found
-
-
-def pump(seconds):
-    """Lets AT-SPI deliver pending events."""
-    ctx = GLib.MainContext.default()
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        while ctx.iteration(False):
-            pass
-        time.sleep(0.02)
-
-
-def wait_for(predicate, what, seconds=10.0):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        pump(0.1)
-        if predicate():
-            return
-    fail(f"timed out waiting for {what}")
 
 
 def main():
@@ -108,7 +49,7 @@ def main():
     subprocess.run(["xdotool", "key", "End", "9"], check=True)
 
     wait_for(lambda: text_of(f2) == "3.7209", "F2 to read 3.7209")
-    wait_for(lambda: text_of(ratio) == "1.01111413", "F2/F1 to follow the new F2")
+    wait_for(lambda: text_of(ratio) == "F2/F1 1.01111413", "F2/F1 to follow the new F2")
     wait_for(lambda: any(t.startswith("object:text-changed") and s == f2.name for t, s in events),
              "a text-changed event from F2")
     wait_for(lambda: any(t == "object:text-caret-moved" and s == f2.name for t, s in events),

@@ -110,12 +110,12 @@ START_FIELDS = {
     "Impedans ohm": "50.0",
     "Frekvens aktivt element (F1) MHz": "3.680",
     "Frekvens ekstra resonator (F2) MHz": "3.720",
-    "Trådareal mm": "1.5",
+    "Trådareal mm²": "1.5",
 }
 START_LABELS = {
-    "Avstand": ["76.1 mm", "178.8 mm"],
-    "F2/F1": ["1.01086957"],
-    "Diameter": ["1.4 mm"],
+    "Avstand": ["Avstand 76.1 mm", "Avstand 178.8 mm"],
+    "F2/F1": ["F2/F1 1.01086957"],
+    "Diameter": ["Diameter 1.4 mm"],
 }
 
 

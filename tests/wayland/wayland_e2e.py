@@ -285,12 +285,12 @@ def case_space_enter(s):
     before = s.shot()
     s.click(centre(NIO_KVADRAT))
     s.key("End", *["BackSpace"] * 3, "3")
-    wait_text(a11y, "Trådareal mm", "3")
-    check(a11y.texts("Diameter", "label") == ["1.4 mm"], "the diameter changed on a key")
+    wait_text(a11y, "Trådareal mm²", "3")
+    check(a11y.texts("Diameter", "label") == ["Diameter 1.4 mm"], "the diameter changed on a key")
     s.key("Tab")
     wait_focus(s, "Button2")
     s.key("space")
-    wait_until(lambda: a11y.texts("Diameter", "label") == ["2.0 mm"], "the diameter of 3 mm²")
+    wait_until(lambda: a11y.texts("Diameter", "label") == ["Diameter 2.0 mm"], "the diameter of 3 mm²")
     wait_until(lambda: s.shot().region(NL_DIAM) != before.region(NL_DIAM), "nlDiam to be redrawn")
     # A new wire diameter, then Tab to the multiband group's button and Enter on it.
     s.click(centre(NIO_DIA))
@@ -299,11 +299,11 @@ def case_space_enter(s):
     s.key("Tab")
     wait_focus(s, "Button1")
     s.key("Return")
-    wait_until(lambda: a11y.texts("Avstand", "label")[0] != "76.1 mm",
+    wait_until(lambda: a11y.texts("Avstand", "label")[0] != "Avstand 76.1 mm",
                "the multiband spacing to follow the new diameter")
     wait_until(lambda: s.shot().region(NL_AVSTAND) != before.region(NL_AVSTAND),
                "nlAvstand to be redrawn")
-    check(a11y.texts("Avstand", "label")[1] == "178.8 mm", "the bandwidth spacing changed")
+    check(a11y.texts("Avstand", "label")[1] == "Avstand 178.8 mm", "the bandwidth spacing changed")
 
 
 def case_avslutt(s):
@@ -341,9 +341,9 @@ def case_layout_keys(s):
         s.input.set_layout(layout, group)
         for shift in ("shift+", ""):
             s.key("End", *["BackSpace"] * 5, shift + plus, shift + "1", shift + comma, "2")
-            wait_text(a11y, "Trådareal mm", "+1,2")
+            wait_text(a11y, "Trådareal mm²", "+1,2")
             s.key(*["BackSpace"] * 4, shift + minus, shift + period, "shift+5", "5")
-            wait_text(a11y, "Trådareal mm", "-.5")
+            wait_text(a11y, "Trådareal mm²", "-.5")
     # The keymap's hold on the display connection ends cleanly with the program.
     s.click(centre(BUTTON4))
     check(s.wait_exit() == 0, f"exit code {s.app.returncode}")

@@ -5,6 +5,7 @@
 class QString;
 class QObject;
 class QAccessibleInterface;
+class QWidget;
 
 // Accessible interfaces for the two numeric controls, so that a screen reader can read and follow
 // the entry fields and result labels. InstallNumAccessibility() registers the factory; call it
@@ -13,3 +14,7 @@ void InstallNumAccessibility();
 
 // The factory itself, for tests.
 QAccessibleInterface* NumAccessibleFactory(const QString& className, QObject* object);
+
+// Leaves a widget that only decorates another's text out of the accessible tree (its parent must
+// be a group box): what it adds is told in the name of the control it decorates.
+void HideFromAssistiveTools(QWidget* decoration);

@@ -168,23 +168,48 @@ TNumIO2::EditSnapshot TNumIO2::Snapshot() const {
     return {text_, caret_, selStart_, selLength_};
 }
 
-// Tells assistive technology what a key, a click, a drag or a new text changed.
+// Tells assistive technology what a key, a click, a drag or a new text changed: the characters
+// that went or came, so that a reader speaks those and not the whole text again. The caret and
+// the selection are told only while the field has the focus: told before it, they would make a
+// screen reader take the field for its focus silently, and then not speak it when the focus
+// itself comes (a click's press moves the caret before its release gives the focus).
 void TNumIO2::Announce(const EditSnapshot& before) {
     if (!QAccessible::isActive())
         return;
     if (text_ != before.text) {
-        QAccessibleTextUpdateEvent ev(this, 0, before.text, text_);
-        ev.setCursorPosition(caret_);
-        QAccessible::updateAccessibility(&ev);
-    } else if (caret_ != before.caret) {
+        // A whole text replaced (a refill, or a key over a selection of all of it) is told as
+        // the new text.
+        const bool whole = before.selLength > 0 && before.selLength == before.text.size();
+        const NumTextChange c =
+            whole ? NumTextChange{0, before.text, text_} : NumTextDiff(before.text, text_, caret_);
+        if (c.removed.isEmpty()) {
+            QAccessibleTextInsertEvent ev(this, c.position, c.inserted);
+            ev.setCursorPosition(caret_);
+            QAccessible::updateAccessibility(&ev);
+        } else if (c.inserted.isEmpty()) {
+            QAccessibleTextRemoveEvent ev(this, c.position, c.removed);
+            ev.setCursorPosition(caret_);
+            QAccessible::updateAccessibility(&ev);
+        } else {
+            QAccessibleTextUpdateEvent ev(this, c.position, c.removed, c.inserted);
+            ev.setCursorPosition(caret_);
+            QAccessible::updateAccessibility(&ev);
+        }
+    }
+    if (!hasFocus())
+        return;
+    if (caret_ != before.caret) {
         QAccessibleTextCursorEvent ev(this, caret_);
         QAccessible::updateAccessibility(&ev);
     }
-    if (selStart_ != before.selStart || selLength_ != before.selLength) {
-        QAccessibleTextSelectionEvent ev(this, selStart_, selStart_ + selLength_);
-        ev.setCursorPosition(caret_);
-        QAccessible::updateAccessibility(&ev);
-    }
+    if (selStart_ != before.selStart || selLength_ != before.selLength)
+        AnnounceSelection();
+}
+
+void TNumIO2::AnnounceSelection() {
+    QAccessibleTextSelectionEvent ev(this, selStart_, selStart_ + selLength_);
+    ev.setCursorPosition(caret_);
+    QAccessible::updateAccessibility(&ev);
 }
 
 double TNumIO2::Value() const {
@@ -409,8 +434,14 @@ void TNumIO2::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton)
         return;
     dragging_ = false;
-    if (rect().contains(e->position().toPoint()))
-        setFocus(Qt::MouseFocusReason);
+    if (!rect().contains(e->position().toPoint()) || hasFocus())
+        return;
+    mouseFocus_.start();
+    setFocus(Qt::MouseFocusReason);
+}
+
+bool TNumIO2::FocusShownToReaders() const {
+    return hasFocus() && (!mouseFocus_.isValid() || mouseFocus_.elapsed() >= kReaderLagMs);
 }
 
 void TNumIO2::focusInEvent(QFocusEvent* e) {
@@ -419,9 +450,20 @@ void TNumIO2::focusInEvent(QFocusEvent* e) {
     blink_->start();
     update();
     QWidget::focusInEvent(e);
+    // A selection the mouse made before the focus came is told once the focus has been: Qt
+    // tells it after this handler returns.
+    if (selLength_ > 0 && QAccessible::isActive())
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (hasFocus() && selLength_ > 0 && QAccessible::isActive())
+                    AnnounceSelection();
+            },
+            Qt::QueuedConnection);
 }
 
 void TNumIO2::focusOutEvent(QFocusEvent* e) {
+    mouseFocus_.invalidate();
     blink_->stop();
     caretOn_ = false;
     update();

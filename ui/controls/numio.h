@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QPalette>
 #include <QString>
 #include <QWidget>
@@ -86,12 +87,24 @@ public:
     // True while the value lies outside [RangeLow, RangeHigh] (or cannot be read).
     bool OutOfRange() const { return outOfRange_; }
 
+    // Whether a screen reader is told that the field has the focus. A reader handles a mouse
+    // press on its own time, and an instant click (a script's, or the reader's own mouse
+    // routing) has given the field the focus by then: seeing the field focused, the reader takes
+    // it for its focus without a word, and keeps silent when the focus event follows. So for a
+    // moment after a click gives it the focus the field says it has none; the reader then
+    // speaks it when the focus event comes, whenever it handled the press.
+    bool FocusShownToReaders() const;
+
     int CaretPos() const { return caret_; }
     int SelStart() const { return selStart_; }
     int SelLength() const { return selLength_; }
 
     // The rectangle of the framed box within the widget.
     QRect BoxRect() const;
+    // Where the text's character index starts in the widget (index == size: where the last
+    // ends), and the index of the character a point at x is on; for assistive tools.
+    double TextX(int index) const { return XOf(index); }
+    int TextIndexAt(int x) const { return IndexAt(x); }
 
     // Places the field at bounds within its parent, and keeps it there: a caption or unit too
     // wide for it grows the widget to the left or right, while the box stays where bounds put
@@ -134,6 +147,7 @@ private:
     };
     EditSnapshot Snapshot() const;
     void Announce(const EditSnapshot& before);
+    void AnnounceSelection();
     void Blink();
 
     QString leftText_, rightText_;
@@ -154,5 +168,7 @@ private:
     bool caretOn_ = false;
     QTimer* blink_ = nullptr;
     bool outOfRange_ = false;
+    QElapsedTimer mouseFocus_; // since a click gave the focus; invalid once it has gone
+    static constexpr int kReaderLagMs = 500;
     std::unique_ptr<Layout> layout_;
 };

@@ -108,6 +108,10 @@ QColor TNumLab::LabTextShown() const {
                                   palette().color(QPalette::ButtonText));
 }
 
+QString TNumLab::SpokenText() const {
+    return NumLabSpokenText(leftText_, shown_, rightText_);
+}
+
 QRect TNumLab::BoxRect() const {
     return QRect(reach_.left + leftSpace_, 0, labelWidth_, height());
 }
@@ -124,8 +128,10 @@ void TNumLab::Refresh(bool redraw) {
     if (!changed)
         return;
     if (QAccessible::isActive()) {
-        QAccessibleTextUpdateEvent ev(this, 0, NumLabSpokenText(before, rightText_),
-                                      NumLabSpokenText(now, rightText_));
+        const QString spoken = NumLabSpokenText(leftText_, now, rightText_);
+        const NumTextChange c = NumTextDiff(NumLabSpokenText(leftText_, before, rightText_), spoken,
+                                            static_cast<int>(spoken.size()));
+        QAccessibleTextUpdateEvent ev(this, c.position, c.removed, c.inserted);
         QAccessible::updateAccessibility(&ev);
     }
     emit DisplayTextChanged();

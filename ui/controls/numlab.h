@@ -74,6 +74,8 @@ public:
 
     // What the box shows: the value's text, or OverflowIndicator when it does not fit.
     QString DisplayText() const { return shown_; }
+    // The row as a screen reader speaks it: caption, shown text and unit ("Avstand 76.1 mm").
+    QString SpokenText() const;
 
 signals:
     // The shown text changed (for accessibility).

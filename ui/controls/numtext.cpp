@@ -248,6 +248,36 @@ QString NumZeroText(int decPlaces) {
     return QStringLiteral("0.") + QString(decPlaces, u'0');
 }
 
-QString NumLabSpokenText(const QString& shown, const QString& unit) {
-    return unit.isEmpty() ? shown : shown + u' ' + unit;
+QString NumLabSpokenText(const QString& caption, const QString& shown, const QString& unit) {
+    QString spoken;
+    for (const QString* part : {&caption, &shown, &unit}) {
+        if (part->isEmpty())
+            continue;
+        if (!spoken.isEmpty())
+            spoken += u' ';
+        spoken += *part;
+    }
+    return spoken;
+}
+
+NumTextChange NumTextDiff(const QString& before, const QString& after, int caretAfter) {
+    const qsizetype shorter = std::min(before.size(), after.size());
+    qsizetype prefix = 0;
+    while (prefix < shorter && before[prefix] == after[prefix])
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < shorter &&
+           before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
+        ++suffix;
+    const qsizetype grown = after.size() - before.size();
+    if (prefix + suffix >= shorter && grown != 0) {
+        // A pure insertion or removal, which may start anywhere in [shorter - suffix, prefix].
+        const qsizetype wanted = grown > 0 ? caretAfter - grown : caretAfter;
+        const qsizetype start = std::clamp<qsizetype>(wanted, shorter - suffix, prefix);
+        return {static_cast<int>(start), before.mid(start, std::max<qsizetype>(0, -grown)),
+                after.mid(start, std::max<qsizetype>(0, grown))};
+    }
+    suffix = std::min(suffix, shorter - prefix);
+    return {static_cast<int>(prefix), before.mid(prefix, before.size() - prefix - suffix),
+            after.mid(prefix, after.size() - prefix - suffix)};
 }

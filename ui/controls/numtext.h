@@ -50,5 +50,18 @@ QString NumLabText(double value, int precision);
 // a selection removal emptied it.
 QString NumZeroText(int decPlaces);
 
-// What a screen reader reads from a result label: the shown text and its unit.
-QString NumLabSpokenText(const QString& shown, const QString& unit);
+// What a screen reader reads from a result label, as the row reads on the screen: the caption,
+// the shown text and the unit, each that is not empty, a space between them.
+QString NumLabSpokenText(const QString& caption, const QString& shown, const QString& unit);
+
+// What one edit did to a text: `removed` taken out at `position`, `inserted` put in there.
+struct NumTextChange {
+    int position = 0;
+    QString removed, inserted;
+};
+
+// The least change that turns before into after, for a screen reader to speak what went or
+// came rather than the whole text. Where a run of equal characters leaves the place open ("00"
+// losing a "0"), the caret after the edit decides: a removal happened at it, an insertion ended
+// at it.
+NumTextChange NumTextDiff(const QString& before, const QString& after, int caretAfter);

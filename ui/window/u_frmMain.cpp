@@ -3,6 +3,8 @@
 #include "ui/window/u_frmMain.h"
 
 #include "calc/antenna_calc.h"
+#include "ui/controls/accessible.h"
+#include "ui/controls/atspi_notify.h"
 #include "ui/controls/contrast.h"
 #include "ui/controls/numframe.h"
 #include "ui/window/app.h"
@@ -155,6 +157,9 @@ TForm1::TForm1(QWidget* parent)
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     PlaceSquareMark();
     nioKvadrat->installEventFilter(this);
+    // Heard as one: the field's name carries the square, and the "2" is no object of its own.
+    nioKvadrat->setAccessibleName(QStringLiteral("Trådareal mm²"));
+    HideFromAssistiveTools(Label1);
 
     GroupBox2 = MakeGroup(
         this, scale_, "GroupBox2", {8, 8, 449, 127},
@@ -249,9 +254,19 @@ TForm1::TForm1(QWidget* parent)
     }
 
     // Every handler Qt calls goes through the guard: nothing may be thrown into the event loop.
-    ConnectGuarded(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
-    ConnectGuarded(Button2, &QPushButton::clicked, this, [this] { Button2Click(Button2); });
-    ConnectGuarded(Button3, &QPushButton::clicked, this, [this] { Button3Click(Button3); });
+    // A Beregn! that wrote its result (a failure skips the rest of the lambda) tells it.
+    ConnectGuarded(Button1, &QPushButton::clicked, this, [this] {
+        Button1Click(Button1);
+        TellResult(Button1, nlAvstand);
+    });
+    ConnectGuarded(Button2, &QPushButton::clicked, this, [this] {
+        Button2Click(Button2);
+        TellResult(Button2, nlDiam);
+    });
+    ConnectGuarded(Button3, &QPushButton::clicked, this, [this] {
+        Button3Click(Button3);
+        TellResult(Button3, nlAvstand2);
+    });
     ConnectGuarded(Button4, &QPushButton::clicked, this, [this] { Button4Click(Button4); });
     ConnectGuarded(nioF1, &TNumIO2::OnChange, this, [this] { nioF1Change(nioF1); });
     ConnectGuarded(nioF2, &TNumIO2::OnChange, this, [this] { nioF2Change(nioF2); });
@@ -288,6 +303,14 @@ void TForm1::changeEvent(QEvent* e) {
     if (e->type() == QEvent::PaletteChange && Label2)
         ShowNoteInRed();
     QWidget::changeEvent(e);
+}
+
+// A screen reader speaks a new description of the button that has its focus, and reads it with
+// the button when the focus comes back: the result the button wrote ("Avstand 189.9 mm"), told
+// on every Beregn!, also when it reads as before, as a calculator speaks each result it shows.
+void TForm1::TellResult(TButton* button, const TNumLab* result) {
+    button->setAccessibleDescription(result->SpokenText());
+    TellDescriptionChanged(button);
 }
 
 void TForm1::Button1Click(QObject*) {

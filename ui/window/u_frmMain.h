@@ -78,6 +78,8 @@ private:
     void PlaceSquareMark();
     // Colours the note for the current button face (a desktop theme may change it at any time).
     void ShowNoteInRed();
+    // Tells a screen reader the result a Beregn! wrote.
+    static void TellResult(TButton* button, const TNumLab* result);
 };
 
 // The one instance, set by main() for the life of the application.

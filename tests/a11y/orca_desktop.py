@@ -1,0 +1,188 @@
+# SPDX-FileCopyrightText: 2026 The Avstand developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""Listens to the running program with the Orca screen reader, as a blind user hears it.
+
+Run by check_a11y.sh inside a private X server and session bus, with the program already started
+in a managed window. Starts Orca (speech logged to its debug file, made line-buffered by a
+customisation in a private preferences folder), drives the program with xdotool, and checks what
+Orca says at each step. Exits non-zero on a failure, printing what was said.
+"""
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import time
+
+import pyatspi
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from atspi_util import by_name, fail, find_app, pump, text_of, wait_for  # noqa: E402
+
+SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'\s*\{")
+WAIT = 15.0
+
+
+class Orca:
+    """One Orca for this session's user (never --replace: that would reach other sessions)."""
+
+    def __init__(self, scratch):
+        prefs = os.path.join(scratch, "orca-prefs")
+        os.makedirs(prefs)
+        # Orca writes its debug file through a block buffer; the checks read it as it goes.
+        with open(os.path.join(prefs, "orca-customizations.py"), "w") as f:
+            f.write("from orca import debug\n"
+                    "if debug.debugFile:\n"
+                    "    debug.debugFile.reconfigure(line_buffering=True)\n")
+        self.log = os.path.join(scratch, "orca.log")
+        env = dict(os.environ, HOME=scratch, XDG_CONFIG_HOME=os.path.join(scratch, "config"),
+                   XDG_DATA_HOME=os.path.join(scratch, "data"))
+        self.proc = subprocess.Popen(["orca", "-u", prefs, "--debug-file", self.log], env=env,
+                                     stdout=subprocess.DEVNULL,
+                                     stderr=open(os.path.join(scratch, "orca.err"), "w"))
+        self.seen = 0
+
+    def said(self):
+        """Every utterance so far."""
+        try:
+            with open(self.log, encoding="utf-8", errors="replace") as f:
+                return [m.group(1).strip() for m in map(SPEECH.search, f) if m]
+        except FileNotFoundError:
+            return []
+
+    def mark(self):
+        self.seen = len(self.said())
+
+    def since(self):
+        return self.said()[self.seen:]
+
+    def wait(self, predicate, what, seconds=WAIT):
+        """Waits until what Orca said since the mark satisfies predicate; then marks."""
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            pump(0.1)
+            got = self.since()
+            if predicate(got):
+                self.mark()
+                return got
+        fail(f"Orca did not say {what}; it said {self.since()!r}")
+
+    def wait_words(self, *words, seconds=WAIT):
+        """Waits until each of words has been said since the mark (within any utterance)."""
+        return self.wait(lambda got: all(any(w in u for u in got) for w in words),
+                         " and ".join(map(repr, words)), seconds)
+
+    def stop(self):
+        # Orca ignores SIGTERM while it talks to a bus that is going away.
+        self.proc.kill()
+        self.proc.wait()
+
+
+def xdo(*args):
+    subprocess.run(["xdotool", *map(str, args)], check=True)
+
+
+def char_point(node, offset=0):
+    x, y, w, h = node.queryText().getCharacterExtents(offset, pyatspi.DESKTOP_COORDS)
+    return x + max(1, w // 2), y + h // 2
+
+
+def centre(node):
+    e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return e.x + e.width // 2, e.y + e.height // 2
+
+
+def focused(node):
+    return node.getState().contains(pyatspi.STATE_FOCUSED)
+
+
+def main():
+    scratch = tempfile.mkdtemp()
+    app = find_app(sys.argv[1])
+    orca = Orca(scratch)
+    try:
+        run(app, orca)
+    finally:
+        orca.stop()
+        print("Orca said:", *(f"  {u!r}" for u in orca.said()), sep="\n")
+    print("orca ok")
+
+
+def run(app, orca):
+    f1, = by_name(app, "Frekvens aktivt element (F1) MHz", "text")
+    f2, = by_name(app, "Frekvens ekstra resonator (F2) MHz", "text")
+    z0, = by_name(app, "Impedans ohm", "text")
+    area, = by_name(app, "Trådareal mm²", "text")
+    spacing = by_name(app, "Avstand", "label")[1]
+    buttons = by_name(app, "Beregn!", "push button")
+
+    # Start: the window's caption, then the first tab stop.
+    orca.wait_words("Bereging av avstand til kvistorelle", "Beregn! push button", seconds=30)
+
+    # An instant click into F2 (xdotool's press and release come together).
+    xdo("mousemove", *char_point(f2, 2), "click", "1")
+    wait_for(lambda: focused(f2), "F2 to take the focus")
+    orca.wait_words("Frekvens ekstra resonator (F2) MHz", "3.720")
+
+    # A click as a hand makes it, the button held a moment.
+    xdo("mousemove", *char_point(f1, 2), "mousedown", "1")
+    time.sleep(0.3)
+    xdo("mouseup", "1")
+    wait_for(lambda: focused(f1), "F1 to take the focus")
+    orca.wait_words("Frekvens aktivt element (F1) MHz", "3.680")
+
+    # BackSpace at the end speaks the character that went, not the text that stays.
+    xdo("key", "End")
+    time.sleep(0.5)
+    orca.mark()
+    xdo("key", "BackSpace")
+    wait_for(lambda: text_of(f1) == "3.68", "F1 to read 3.68")
+    got = orca.wait(lambda got: "0" in got, "the deleted '0'")
+    if any("3.68" in u for u in got):
+        fail(f"Orca spoke the whole text after a BackSpace: {got!r}")
+
+    # A typed digit is spoken as itself; F1 now differs, and so will the spacing.
+    xdo("key", "5")
+    wait_for(lambda: text_of(f1) == "3.685", "F1 to read 3.685")
+    got = orca.wait(lambda got: "5" in got, "the typed '5'")
+    if any("3.685" in u for u in got):
+        fail(f"Orca spoke the whole text after a typed digit: {got!r}")
+
+    # Tab goes on to the group's Beregn!; Space computes, and the new result is spoken.
+    xdo("key", "Tab")
+    wait_for(lambda: focused(buttons[2]), "Button3 to take the focus")
+    orca.wait_words("Beregn! push button")
+    xdo("key", "space")
+    wait_for(lambda: text_of(spacing) != "Avstand 178.8 mm", "the bandwidth spacing to change")
+    orca.wait_words(text_of(spacing))
+
+    # The same result again is spoken again.
+    xdo("key", "space")
+    orca.wait_words(text_of(spacing))
+
+    # A screen reader's own focus action reaches a field that is no Tab stop.
+    if not z0.queryComponent().grabFocus():
+        fail("the impedance field refused the focus action")
+    wait_for(lambda: focused(z0), "the impedance field to take the focus")
+    orca.wait_words("Impedans ohm", "50.0")
+
+    # The area field is heard with its square.
+    xdo("mousemove", *char_point(area, 1), "click", "1")
+    wait_for(lambda: focused(area), "the area field to take the focus")
+    orca.wait_words("Trådareal mm²", "1.5")
+
+    # A selection of all of F1, then Delete: the refill's division by zero in the error box.
+    x0, y = char_point(f1, 0)
+    x1, _ = char_point(f1, len(text_of(f1)) - 1)
+    xdo("mousemove", x0 - 3, y, "mousedown", "1")
+    xdo("mousemove", x1 + 6, y)
+    xdo("mouseup", "1")
+    wait_for(lambda: focused(f1) and f1.queryText().getNSelections() == 1, "F1 all selected")
+    orca.mark()
+    xdo("key", "Delete")
+    orca.wait_words("Floating point division by zero.", "OK push button")
+    xdo("key", "Return")
+
+
+if __name__ == "__main__":
+    main()
