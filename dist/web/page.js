@@ -81,6 +81,8 @@
   function module() {
     return loader && loader.module();
   }
+  // For the accessible mirror of the window (mirror.js).
+  window.avstandModule = module;
   function typed(text) {
     if (text && module())
       module().avstandFieldTyped(text);

@@ -20,6 +20,8 @@ export const ENGINES = ["chromium", "firefox", "webkit"];
 // any of the page's own scripts run: WebKit's WebDriver shows no console, so the same watcher
 // serves every engine.
 const WATCH = readFileSync(fileURLToPath(new URL("./watch.js", import.meta.url)), "utf8");
+// axe-core, for the cases that check the page's accessibility; served, never put in a page.
+const AXE = readFileSync(fileURLToPath(new URL("./node_modules/axe-core/axe.min.js", import.meta.url)), "utf8");
 
 const CHROMIUM = {
   executablePath: process.env.AVSTAND_CHROMIUM || "/usr/bin/chromium",
@@ -349,7 +351,7 @@ export async function launchEngine(name, site, options = {}) {
   // How often each file went out whole (status 200), for the cases that count transfers, and
   // the bytes of every body sent.
   const served = new Map();
-  const extra = { "/__avstand_watch.js": WATCH };
+  const extra = { "/__avstand_watch.js": WATCH, "/__avstand_axe.js": AXE };
   let inject = '<script src="/__avstand_watch.js"></script>';
   if (options.probe) {
     extra["/__avstand_probe.js"] = options.probe;

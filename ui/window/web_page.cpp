@@ -4,11 +4,14 @@
 
 #include "ui/controls/numio.h"
 #include "ui/keys/keymap_web.h"
+#include "ui/window/a11y_mirror.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include <emscripten.h>
@@ -113,6 +116,95 @@ void ScaleChanged() {
             w->update();
 }
 
+// The accessible tree, mirrored by the page as elements a browser hands its screen reader.
+emscripten::val MirrorValue(const MirrorNode& n, const QPoint& origin) {
+    emscripten::val v = emscripten::val::object();
+    v.set("id", static_cast<double>(n.id));
+    v.set("role", n.role.toStdString());
+    v.set("name", n.name.toStdString());
+    v.set("text", n.text.toStdString());
+    v.set("description", n.description.toStdString());
+    v.set("left", n.rect.x() - origin.x());
+    v.set("top", n.rect.y() - origin.y());
+    v.set("width", n.rect.width());
+    v.set("height", n.rect.height());
+    emscripten::val kids = emscripten::val::array();
+    for (const MirrorNode& c : n.children)
+        kids.call<void>("push", MirrorValue(c, origin));
+    v.set("children", kids);
+    return v;
+}
+
+QAccessible::Id FocusId() {
+    QWidget* w = QApplication::focusWidget();
+    QAccessibleInterface* iface = w ? QAccessible::queryAccessibleInterface(w) : nullptr;
+    return iface ? QAccessible::uniqueId(iface) : 0;
+}
+
+void SendMirror() {
+    QAccessible::Id ignored = 0;
+    const MirrorNode root = BuildMirror(QAccessible::queryAccessibleInterface(qApp), &ignored);
+    QPoint origin;
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        origin = screen->geometry().topLeft();
+    emscripten::val detail = emscripten::val::object();
+    detail.set("tree", MirrorValue(root, origin));
+    detail.set("focus", static_cast<double>(FocusId()));
+    TellPage("avstand-a11y", detail);
+}
+
+// Many events come in one turn of the event loop (a key changes a field and the ratio): the
+// page is sent the tree once, after them.
+void MirrorSoon() {
+    static bool pending = false;
+    if (pending)
+        return;
+    pending = true;
+    QTimer::singleShot(0, qApp, [] {
+        pending = false;
+        SendMirror();
+    });
+}
+
+void MirrorEvent(QAccessibleEvent* e) {
+    switch (e->type()) {
+    case QAccessible::TextCaretMoved:
+    case QAccessible::TextSelectionChanged:
+        return; // the mirror holds no caret
+    case QAccessible::DescriptionChanged: {
+        // A Beregn! tells its new result in its description: the page says it aloud.
+        QAccessibleInterface* iface = e->accessibleInterface();
+        if (iface && iface->role() == QAccessible::Button) {
+            const QString said = iface->text(QAccessible::Description);
+            if (!said.isEmpty())
+                TellPage("avstand-a11y-say", emscripten::val(said.toStdString()));
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    MirrorSoon();
+}
+
+// What a reader does to a mirrored element: "press" a button, "focus" a field or button.
+void MirrorAction(double id, const std::string& action) {
+    QAccessibleInterface* iface =
+        QAccessible::accessibleInterface(static_cast<QAccessible::Id>(id));
+    QAccessibleActionInterface* act = iface ? iface->actionInterface() : nullptr;
+    if (!act)
+        return;
+    // Behind a modal box nothing is reached, as a click there reaches nothing.
+    auto* widget = qobject_cast<QWidget*>(iface->object());
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (modal && (!widget || widget->window() != modal))
+        return;
+    const QString name = action == "press" ? QAccessibleActionInterface::pressAction()
+                                           : QAccessibleActionInterface::setFocusAction();
+    if (act->actionNames().contains(name))
+        act->doAction(name);
+}
+
 } // namespace
 
 void BeforeApplication() {
@@ -127,6 +219,9 @@ void StartInPage(QWidget& window) {
     qApp->installEventFilter(new QuitWatcher(qApp));
     QObject::connect(qApp, &QApplication::focusChanged, qApp,
                      [](QWidget*, QWidget* now) { TellFieldFocus(now); });
+    // After the first frame: the mirror must not delay it.
+    QAccessible::installUpdateHandler(MirrorEvent);
+    MirrorSoon();
 }
 
 } // namespace web
@@ -135,4 +230,5 @@ EMSCRIPTEN_BINDINGS(avstand_page) {
     emscripten::function("avstandFieldTyped", &web::FieldTyped);
     emscripten::function("avstandFieldKey", &web::FieldKey);
     emscripten::function("avstandScaleChanged", &web::ScaleChanged);
+    emscripten::function("avstandMirrorAction", &web::MirrorAction);
 }

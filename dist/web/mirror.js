@@ -1,0 +1,140 @@
+// SPDX-FileCopyrightText: 2026 The Avstand developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The window as a browser's screen reader reads it: Qt draws the window on a canvas, which by
+// itself says nothing to a reader, so the program sends its accessible tree (the one a desktop
+// reader reads) and this mirrors it as elements with ARIA roles, names and texts, each over the
+// control it stands for, invisible but found by touch. The canvas keeps the page's focus, so
+// that every key and the clipboard reach the program as before; the element standing for the
+// control with Qt's focus is its active descendant, and a reader speaks it. What a reader does
+// to an element (a press, a focus) reaches the program through Module.avstandMirrorAction.
+"use strict";
+(function () {
+  const canvas = document.getElementById("qtcanvas");
+  const screen = document.getElementById("screen");
+  const mirror = document.createElement("div");
+  mirror.id = "mirror";
+  mirror.className = "mirror";
+  screen.appendChild(mirror);
+  // A new result, told by the program: said once the reader is free.
+  const say = document.createElement("div");
+  say.className = "mirror-say";
+  say.setAttribute("aria-live", "polite");
+  screen.appendChild(say);
+
+  canvas.setAttribute("role", "application");
+  canvas.setAttribute("aria-label", document.title);
+  canvas.setAttribute("aria-owns", "mirror");
+
+  const byId = new Map();
+  let settingFocus = false;
+
+  function act(id, action) {
+    const m = window.avstandModule && window.avstandModule();
+    if (m && m.avstandMirrorAction)
+      m.avstandMirrorAction(id, action);
+  }
+
+  function make(node) {
+    const el = document.createElement("div");
+    el.id = "m" + node.id;
+    el.dataset.id = node.id;
+    // Focusable by a reader (and not by Tab: the program's own Tab order rules).
+    if (node.role === "textbox" || node.role === "button") {
+      el.tabIndex = -1;
+      el.addEventListener("focus", () => {
+        if (settingFocus)
+          return;
+        act(node.id, "focus");
+        canvas.focus({ preventScroll: true });
+      });
+    }
+    if (node.role === "button")
+      el.addEventListener("click", () => act(node.id, "press"));
+    return el;
+  }
+
+  function set(el, name, value) {
+    if (value)
+      el.setAttribute(name, value);
+    else
+      el.removeAttribute(name);
+  }
+
+  // Places node's element under parentEl, at its rectangle within the parent's at (x, y).
+  function place(node, parentEl, x, y, seen) {
+    let el = byId.get(node.id);
+    if (!el) {
+      el = make(node);
+      byId.set(node.id, el);
+    }
+    seen.add(node.id);
+    set(el, "role", node.role);
+    const named = node.role === "textbox" || node.role === "group" || node.role.endsWith("dialog");
+    set(el, "aria-label", named ? node.name : "");
+    set(el, "aria-description", node.description);
+    if (node.role === "alertdialog" || node.role === "dialog")
+      el.setAttribute("aria-modal", "true");
+    Object.assign(el.style, {
+      left: `${node.left - x}px`, top: `${node.top - y}px`,
+      width: `${node.width}px`, height: `${node.height}px`,
+    });
+    // Text of its own first, then the children, in the tree's order.
+    let text = el.firstChild && el.firstChild.nodeType === Node.TEXT_NODE ? el.firstChild : null;
+    if (node.text && node.role !== "group" && !node.children.length) {
+      if (!text)
+        text = el.insertBefore(document.createTextNode(""), el.firstChild);
+      if (text.data !== node.text)
+        text.data = node.text;
+    } else if (text) {
+      text.remove();
+    }
+    let at = text ? text.nextSibling : el.firstChild;
+    for (const child of node.children) {
+      const c = place(child, el, node.left, node.top, seen);
+      if (c !== at)
+        el.insertBefore(c, at);
+      at = c.nextSibling;
+    }
+    if (parentEl && el.parentNode !== parentEl)
+      parentEl.appendChild(el);
+    return el;
+  }
+
+  window.addEventListener("avstand-a11y", (e) => {
+    const { tree, focus } = e.detail;
+    const seen = new Set();
+    let at = mirror.firstChild;
+    for (const win of tree.children) {
+      const el = place(win, mirror, 0, 0, seen);
+      if (el !== at)
+        mirror.insertBefore(el, at);
+      at = el.nextSibling;
+    }
+    for (const [id, el] of byId) {
+      if (!seen.has(id)) {
+        el.remove();
+        byId.delete(id);
+      }
+    }
+    const active = focus ? byId.get(focus) : null;
+    set(canvas, "aria-activedescendant", active ? active.id : "");
+    // A reader that moved its own focus onto an element gets it back on the canvas.
+    if (mirror.contains(document.activeElement)) {
+      settingFocus = true;
+      canvas.focus({ preventScroll: true });
+      settingFocus = false;
+    }
+  });
+
+  window.addEventListener("avstand-a11y-say", (e) => {
+    // The same result twice is said twice: the region is emptied first.
+    say.textContent = "";
+    requestAnimationFrame(() => { say.textContent = e.detail; });
+  });
+
+  window.addEventListener("avstand-ended", () => {
+    mirror.replaceChildren();
+    byId.clear();
+    canvas.removeAttribute("aria-activedescendant");
+  });
+})();
