@@ -50,6 +50,13 @@
     }
     if (node.role === "button")
       el.addEventListener("click", () => act(node.id, "press"));
+    // An editable text to the reader, which then speaks what an edit changed; its text is the
+    // program's, never typed into here (the page's focus stays on the canvas).
+    if (node.role === "textbox") {
+      el.contentEditable = "true";
+      el.setAttribute("aria-multiline", "false");
+      el.addEventListener("beforeinput", (e) => e.preventDefault());
+    }
     return el;
   }
 
@@ -71,7 +78,8 @@
     set(el, "role", node.role);
     const named = node.role === "textbox" || node.role === "group" || node.role.endsWith("dialog");
     set(el, "aria-label", named ? node.name : "");
-    set(el, "aria-description", node.description);
+    // A button's description is its last result, which the live region says as it comes.
+    set(el, "aria-description", node.role === "button" ? "" : node.description);
     if (node.role === "alertdialog" || node.role === "dialog")
       el.setAttribute("aria-modal", "true");
     Object.assign(el.style, {
@@ -129,7 +137,7 @@
   window.addEventListener("avstand-a11y-say", (e) => {
     // The same result twice is said twice: the region is emptied first.
     say.textContent = "";
-    requestAnimationFrame(() => { say.textContent = e.detail; });
+    setTimeout(() => { say.textContent = e.detail; }, 100);
   });
 
   window.addEventListener("avstand-ended", () => {

@@ -3,7 +3,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the site (scripts/web/build-web.sh) and runs the browser tests (tests/web) in Debian's
 # Chromium (headless, driven by playwright-core), Firefox ESR (puppeteer-core over WebDriver BiDi)
-# and WebKitGTK (WebKitWebDriver), the last two in a private X server. Fails as well when the site
+# and WebKitGTK (WebKitWebDriver), the last two in a private X server, then listens to the page
+# with Orca in each of them (tests/a11y/orca_page.py). Fails as well when the site
 # a browser fetches, gzipped, grows past its limit. AVSTAND_WEB_ENGINES="chromium webkit" picks
 # engines.
 set -euo pipefail
@@ -45,4 +46,11 @@ if [ "$rc" -eq 0 ] && [ "${ran:-0}" -eq 0 ]; then
     echo "no browser case ran" >&2
     exit 1
 fi
+# Orca itself on the page in each engine, the browser in a window (check_a11y.sh's own X server
+# and session bus). One Orca at a time.
+for engine in ${AVSTAND_WEB_ENGINES:-chromium firefox webkit}; do
+    echo "== Orca on the page in $engine"
+    AVSTAND_ENGINE=$engine timeout 5m tests/a11y/check_a11y.sh tests/a11y/browser.sh \
+        orca_page.py --window-manager || rc=1
+done
 exit "$rc"

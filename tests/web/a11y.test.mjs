@@ -7,7 +7,7 @@
 // result said in a live region; the error box an alert dialog; and axe-core finding nothing.
 // AVSTAND_WEB_ENGINES picks engines (all three by default). Run by scripts/web/test-web.sh.
 import { after, before, describe, test as nodeTest } from "node:test";
-import { ENGINES } from "./engines.mjs";
+import { DEVICES, ENGINES } from "./engines.mjs";
 import {
   NIO_F1, NIO_F2, NIO_KVADRAT, centre, check, launch, waitUntil, withSession,
 } from "./harness.mjs";
@@ -115,10 +115,9 @@ test("a click and typed keys reach the program once and the mirror after them", 
     m = await waitMirror(s, "Button3 to be the active descendant",
                          (m) => m.active === m.nodes.filter((n) => n.role === "button")[2].id);
     await s.key("Enter");
-    m = await waitMirror(s, "the new result to be said", (m) => /^Avstand \d+\.\d mm$/.test(m.said));
-    const shown = m.nodes.filter((n) => n.text.startsWith("Avstand "))[1].text;
-    check(m.said === shown, `said ${m.said}, while the label reads ${shown}`);
-    check(shown !== "Avstand 178.8 mm", "the spacing did not change");
+    const spacing = (m) => m.nodes.filter((n) => n.text.startsWith("Avstand "))[1].text;
+    m = await waitMirror(s, "the new result to be said, as the label reads it",
+                         (m) => m.said === spacing(m) && spacing(m) !== "Avstand 178.8 mm");
   });
 });
 
@@ -139,9 +138,9 @@ test("a reader's press and focus reach the program", async () => {
     m = await waitMirror(s, "the impedance to read 75", (m) => find(m, "textbox", "Impedans ohm").text === "75");
     // A reader presses the multiband Beregn! without a key: the diameter's is the first.
     await s.driver.evaluate(() => document.querySelectorAll("#mirror [role=button]")[2].click());
-    m = await waitMirror(s, "the bandwidth spacing after a reader's press",
-                         (m) => m.nodes.filter((n) => n.text.startsWith("Avstand "))[1].text !== "Avstand 178.8 mm");
-    check(/^Avstand \d+\.\d mm$/.test(m.said), `said ${JSON.stringify(m.said)}`);
+    m = await waitMirror(s, "the bandwidth spacing after a reader's press, and said",
+                         (m) => m.nodes.filter((n) => n.text.startsWith("Avstand "))[1].text !== "Avstand 178.8 mm" &&
+                                m.said === m.nodes.filter((n) => n.text.startsWith("Avstand "))[1].text);
   });
 });
 
@@ -186,3 +185,41 @@ async function checkAxe(s, when) {
   });
   check(violations.length === 0, `axe-core ${when}: ${violations.join("; ")}`);
 }
+
+// On a phone the reader's tree is Chromium's: every control in it, named, with its text, and
+// each element inside the page that the phone shows whole, for touch to find.
+describe("chromium, on phones", { skip: !engines.includes("chromium") }, () => {
+  let env;
+  before(async () => {
+    env = await launch("chromium");
+  });
+  after(async () => {
+    await env?.close();
+  });
+  for (const [device, phone] of Object.entries(DEVICES)) {
+    test(`${device}: the tree Chromium hands its reader`, async () => {
+      await withSession(env, async (s) => {
+        await waitMirror(s, "the mirror", (m) => m.nodes.length > TREE.length);
+        const { nodes } = await s.driver.cdp.send("Accessibility.getFullAXTree");
+        const ax = nodes.filter((n) => !n.ignored).map((n) => ({
+          role: n.role?.value || "", name: n.name?.value || "", value: n.value?.value || "",
+        }));
+        for (const [role, name, text] of TREE) {
+          const want = role === "textbox" ? (n) => n.role === "textbox" && n.name === name &&
+                                                   n.value === text
+            : role === "button" ? (n) => n.role === "button" && n.name === text
+            : role === "group" ? (n) => n.role === "group" && n.name === name
+            : (n) => n.role === "StaticText" && n.name === text;
+          check(ax.some(want), `${device}: no ${role || "text"} ${JSON.stringify(name || text)} ` +
+                `in Chromium's tree`);
+        }
+        const outside = await s.driver.evaluate(() => [...document.querySelectorAll("#mirror *")]
+          .filter((e) => {
+            const r = e.getBoundingClientRect();
+            return r.left < 0 || r.top < 0 || r.right > innerWidth || r.bottom > innerHeight;
+          }).map((e) => e.id));
+        check(!outside.length, `${device}: outside the page: ${outside.join(", ")}`);
+      }, { phone });
+    });
+  }
+});

@@ -31,91 +31,6 @@ void TellPage(const char* type, const emscripten::val& detail = emscripten::val:
         "dispatchEvent", emscripten::val::global("CustomEvent").new_(std::string(type), init));
 }
 
-// In a page QApplication::exec never returns, so a quit shows nowhere unless watched for.
-class QuitWatcher : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override {
-        if (watched == qApp && e->type() == QEvent::Quit && !ended_) {
-            ended_ = true;
-            for (QWidget* w : QApplication::topLevelWidgets())
-                w->hide();
-            TellPage("avstand-ended");
-        }
-        return false;
-    }
-
-private:
-    bool ended_ = false;
-};
-
-// The entry field that has the focus, unless a modal box stands in front of the window.
-TNumIO2* FocusedField() {
-    if (QApplication::activeModalWidget())
-        return nullptr;
-    return qobject_cast<TNumIO2*>(QApplication::focusWidget());
-}
-
-// The page keeps an input element over the focused field's box, for a touch screen's keyboard:
-// told where the box is (in the screen's coordinates, which are the canvas's) or that no field
-// has the focus.
-void TellFieldFocus(QWidget* now) {
-    auto* field = qobject_cast<TNumIO2*>(now);
-    if (!field) {
-        TellPage("avstand-field");
-        return;
-    }
-    const QRect box = field->BoxRect();
-    QPoint at = field->mapToGlobal(box.topLeft());
-    if (const QScreen* screen = field->screen())
-        at -= screen->geometry().topLeft();
-    emscripten::val rect = emscripten::val::object();
-    rect.set("left", at.x());
-    rect.set("top", at.y());
-    rect.set("width", box.width());
-    rect.set("height", box.height());
-    TellPage("avstand-field", rect);
-}
-
-void SendKey(QWidget* to, int key, const QString& text) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QCoreApplication::sendEvent(to, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QCoreApplication::sendEvent(to, &release);
-}
-
-// What a touch screen's keyboard commits as text, a character at a time through the focused
-// field's key rules, as the keys that carry them would.
-void FieldTyped(const std::string& text) {
-    for (const QChar c : QString::fromStdString(text)) {
-        TNumIO2* field = FocusedField();
-        if (!field)
-            return;
-        SendKey(field, WebTypedKey(c), QString(c));
-    }
-}
-
-// What such a keyboard deletes: "Backspace" or "Delete", as those keys.
-void FieldKey(const std::string& name) {
-    TNumIO2* field = FocusedField();
-    if (!field)
-        return;
-    if (name == "Backspace")
-        SendKey(field, Qt::Key_Backspace, QString());
-    else if (name == "Delete")
-        SendKey(field, Qt::Key_Delete, QString());
-}
-
-// The page's zoom changed (a phone turned, a pinch): Qt's page plugin then draws at another
-// device pixel ratio, and would redraw only what changes next on an otherwise blank image.
-void ScaleChanged() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible())
-            w->update();
-}
-
 // The accessible tree, mirrored by the page as elements a browser hands its screen reader.
 emscripten::val MirrorValue(const MirrorNode& n, const QPoint& origin) {
     emscripten::val v = emscripten::val::object();
@@ -205,6 +120,98 @@ void MirrorAction(double id, const std::string& action) {
         act->doAction(name);
 }
 
+// In a page QApplication::exec never returns, so a quit shows nowhere unless watched for; and
+// the windows' moves are watched for the mirror.
+class PageWatcher : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        // A window placed anew (centred once its frame is known, or a box shown) moves what
+        // the page's mirror lays over it; Qt tells no accessibility event for that.
+        if ((e->type() == QEvent::Move || e->type() == QEvent::Resize) && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->isWindow())
+            MirrorSoon();
+        if (watched == qApp && e->type() == QEvent::Quit && !ended_) {
+            ended_ = true;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                w->hide();
+            TellPage("avstand-ended");
+        }
+        return false;
+    }
+
+private:
+    bool ended_ = false;
+};
+
+// The entry field that has the focus, unless a modal box stands in front of the window.
+TNumIO2* FocusedField() {
+    if (QApplication::activeModalWidget())
+        return nullptr;
+    return qobject_cast<TNumIO2*>(QApplication::focusWidget());
+}
+
+// The page keeps an input element over the focused field's box, for a touch screen's keyboard:
+// told where the box is (in the screen's coordinates, which are the canvas's) or that no field
+// has the focus.
+void TellFieldFocus(QWidget* now) {
+    auto* field = qobject_cast<TNumIO2*>(now);
+    if (!field) {
+        TellPage("avstand-field");
+        return;
+    }
+    const QRect box = field->BoxRect();
+    QPoint at = field->mapToGlobal(box.topLeft());
+    if (const QScreen* screen = field->screen())
+        at -= screen->geometry().topLeft();
+    emscripten::val rect = emscripten::val::object();
+    rect.set("left", at.x());
+    rect.set("top", at.y());
+    rect.set("width", box.width());
+    rect.set("height", box.height());
+    TellPage("avstand-field", rect);
+}
+
+void SendKey(QWidget* to, int key, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(to, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(to, &release);
+}
+
+// What a touch screen's keyboard commits as text, a character at a time through the focused
+// field's key rules, as the keys that carry them would.
+void FieldTyped(const std::string& text) {
+    for (const QChar c : QString::fromStdString(text)) {
+        TNumIO2* field = FocusedField();
+        if (!field)
+            return;
+        SendKey(field, WebTypedKey(c), QString(c));
+    }
+}
+
+// What such a keyboard deletes: "Backspace" or "Delete", as those keys.
+void FieldKey(const std::string& name) {
+    TNumIO2* field = FocusedField();
+    if (!field)
+        return;
+    if (name == "Backspace")
+        SendKey(field, Qt::Key_Backspace, QString());
+    else if (name == "Delete")
+        SendKey(field, Qt::Key_Delete, QString());
+}
+
+// The page's zoom changed (a phone turned, a pinch): Qt's page plugin then draws at another
+// device pixel ratio, and would redraw only what changes next on an otherwise blank image.
+void ScaleChanged() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            w->update();
+    MirrorSoon();
+}
+
 } // namespace
 
 void BeforeApplication() {
@@ -216,7 +223,7 @@ void BeforeApplication() {
 void StartInPage(QWidget& window) {
     WebCaptureKeys();
     emscripten::val::global("document").set("title", window.windowTitle().toStdString());
-    qApp->installEventFilter(new QuitWatcher(qApp));
+    qApp->installEventFilter(new PageWatcher(qApp));
     QObject::connect(qApp, &QApplication::focusChanged, qApp,
                      [](QWidget*, QWidget* now) { TellFieldFocus(now); });
     // After the first frame: the mirror must not delay it.

@@ -1,0 +1,131 @@
+# SPDX-FileCopyrightText: 2026 The Avstand developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""Listens to the program's page with Orca, in the browser that browser.sh opened.
+
+Run by check_a11y.sh with browser.sh as the program and AVSTAND_ENGINE naming the engine. Reads
+the page's accessible tree through AT-SPI as the desktop's check reads the program (the mirror's
+names, roles and texts), then clicks into F2 and types, Tabs to its Beregn! and presses it, each
+time checking what Orca says. WebKitGTK hands Orca 43 no focus within the page and no text
+changes (a plain page of labelled inputs fares the same): there the tree is checked and what
+Orca says is printed, not required.
+"""
+import os
+import sys
+import tempfile
+import time
+
+import pyatspi
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from atspi_util import fail, pump, text_of, wait_for, walk  # noqa: E402
+from orca_desktop import Orca, xdo  # noqa: E402
+
+ENGINE = os.environ.get("AVSTAND_ENGINE", "")
+# What Orca is heard to say in each engine, step by step.
+SPEAKS = {"chromium": True, "firefox": True, "webkit": False}
+FIELDS = {
+    "Trådareal mm²": "1.5", "Frekvens MHz": "7.100", "Tråddiameter mm": "1.4",
+    "Impedans ohm": "50.0", "Frekvens aktivt element (F1) MHz": "3.680",
+    "Frekvens ekstra resonator (F2) MHz": "3.720",
+}
+RESULTS = ["Diameter 1.4 mm", "Avstand 76.1 mm", "Avstand 178.8 mm", "F2/F1 1.01086957"]
+
+
+def nodes():
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        if app is not None:
+            yield from walk(app)
+
+
+def find_page(seconds=90):
+    """The mirror's objects, once every field is there with its start text."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        found = {}
+        try:
+            for n in nodes():
+                if n.name in FIELDS and n.getRoleName() == "entry":
+                    found[n.name] = n
+        except Exception:
+            pass  # the page is still being built
+        if len(found) == len(FIELDS) and all(text_of(n) == FIELDS[k] for k, n in found.items()):
+            return found
+        pump(1.0)
+    fail(f"the page's fields are not on the accessibility bus ({ENGINE})")
+
+
+def extents(node, seconds=20):
+    """Where node is on the screen, once the browser knows."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        if e.x >= 0 and e.y >= 0 and e.width > 0:
+            return e
+        pump(0.3)
+    fail(f"{node.name!r} has no place on the screen ({ENGINE})")
+
+
+def main():
+    fields = find_page()
+    texts = []
+    for n in nodes():
+        try:
+            if n.getRoleName() in ("static", "text", "label", "section") and n.name == "":
+                texts.append(text_of(n))
+        except Exception:
+            pass
+    seen = {t for t in texts}
+    # Chromium and Firefox hand the texts as objects of their own; their names are the texts.
+    for n in nodes():
+        try:
+            seen.add(n.name)
+            if "Text" in pyatspi.listInterfaces(n):
+                seen.add(text_of(n))
+        except Exception:
+            pass
+    missing = [r for r in RESULTS if r not in seen]
+    if missing:
+        fail(f"results missing from the page's tree ({ENGINE}): {missing}")
+
+    speaks = SPEAKS[ENGINE]
+    orca = Orca(tempfile.mkdtemp())
+    try:
+        orca.wait(lambda got: len(got) >= 2, "anything at start", seconds=30)
+        f2 = fields["Frekvens ekstra resonator (F2) MHz"]
+        e = extents(f2)
+        # Into the box, at its right end: the field's text box sits at its caption's right.
+        xdo("mousemove", e.x + e.width - 90, e.y + e.height // 2, "click", "1")
+        if speaks:
+            orca.wait_words("Frekvens ekstra resonator (F2) MHz", "3.720")
+        time.sleep(1)
+        orca.mark()
+        xdo("key", "End", "BackSpace")
+        if speaks:
+            wait_for(lambda: text_of(f2) == "3.72", "F2 to read 3.72 in the page's tree")
+        if speaks:
+            got = orca.wait(lambda got: "0" in got, "the deleted '0'")
+            if any("3.72" in u for u in got):
+                fail(f"Orca spoke the whole text after a BackSpace: {got!r}")
+        xdo("key", "9")
+        if speaks:
+            wait_for(lambda: text_of(f2) == "3.729", "F2 to read 3.729 in the page's tree")
+        time.sleep(1)
+        orca.mark()
+        xdo("key", "Tab")
+        time.sleep(1)
+        xdo("key", "space")
+        if speaks:
+            orca.wait(lambda got: any(u.startswith("Avstand ") and u != "Avstand 178.8 mm"
+                                      for u in got), "the new result")
+        else:
+            time.sleep(3)
+    finally:
+        orca.stop()
+        print(f"Orca said in {ENGINE}:", *(f"  {u!r}" for u in orca.said()), sep="\n")
+    print("orca ok" if speaks else "orca: the tree is there; what WebKit lets Orca say is above")
+
+
+if __name__ == "__main__":
+    main()
