@@ -28,6 +28,26 @@
   const byId = new Map();
   let settingFocus = false;
 
+  // A reader handles a mouse press on its own time; an instant click (a script's, or the
+  // reader's own mouse routing) has moved the program's focus by then, and the reader, finding
+  // the element under the pointer focused, takes it for its focus without a word and keeps
+  // silent when the focus event follows. So the active descendant follows a click a moment
+  // later, once the reader has handled the press; then it speaks the element.
+  const AFTER_PRESS_MS = 500;
+  let pressedAt = -Infinity;
+  window.addEventListener("pointerdown", () => { pressedAt = performance.now(); }, true);
+  let activeTimer = 0;
+  function showActive(id) {
+    clearTimeout(activeTimer);
+    const wait = pressedAt + AFTER_PRESS_MS - performance.now();
+    if (wait > 0) {
+      activeTimer = setTimeout(() => showActive(id), wait);
+      return;
+    }
+    const active = id ? byId.get(id) : null;
+    set(canvas, "aria-activedescendant", active ? active.id : "");
+  }
+
   function act(id, action) {
     const m = window.avstandModule && window.avstandModule();
     if (m && m.avstandMirrorAction)
@@ -103,6 +123,11 @@
         el.insertBefore(c, at);
       at = c.nextSibling;
     }
+    // A dialog is described by its texts, which a reader says as the dialog comes up.
+    if (node.role.endsWith("dialog")) {
+      const texts = node.children.filter((c) => !c.role && c.text).map((c) => "m" + c.id);
+      set(el, "aria-describedby", texts.join(" "));
+    }
     if (parentEl && el.parentNode !== parentEl)
       parentEl.appendChild(el);
     return el;
@@ -124,8 +149,7 @@
         byId.delete(id);
       }
     }
-    const active = focus ? byId.get(focus) : null;
-    set(canvas, "aria-activedescendant", active ? active.id : "");
+    showActive(focus);
     // A reader that moved its own focus onto an element gets it back on the canvas.
     if (mirror.contains(document.activeElement)) {
       settingFocus = true;

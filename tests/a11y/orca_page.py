@@ -4,8 +4,8 @@
 
 Run by check_a11y.sh with browser.sh as the program and AVSTAND_ENGINE naming the engine. Reads
 the page's accessible tree through AT-SPI as the desktop's check reads the program (the mirror's
-names, roles and texts), then clicks into F2 and types, Tabs to its Beregn! and presses it, each
-time checking what Orca says. WebKitGTK hands Orca 43 no focus within the page and no text
+names, roles and texts), then clicks into F2 and types, Tabs to its Beregn! and presses it, and
+empties F1 for the error box, each time checking what Orca says. WebKitGTK hands Orca 43 no focus within the page and no text
 changes (a plain page of labelled inputs fares the same): there the tree is checked and what
 Orca says is printed, not required.
 """
@@ -17,7 +17,7 @@ import time
 import pyatspi
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from atspi_util import fail, pump, text_of, wait_for, walk  # noqa: E402
+from atspi_util import fail, pump, text_of, wait_for  # noqa: E402
 from orca_desktop import Orca, xdo  # noqa: E402
 
 ENGINE = os.environ.get("AVSTAND_ENGINE", "")
@@ -32,28 +32,45 @@ RESULTS = ["Diameter 1.4 mm", "Avstand 76.1 mm", "Avstand 178.8 mm", "F2/F1 1.01
 
 
 def nodes():
-    desktop = pyatspi.Registry.getDesktop(0)
-    for i in range(desktop.childCount):
-        app = desktop.getChildAtIndex(i)
-        if app is not None:
-            yield from walk(app)
+    """Every object of every application, less those that go away while they are read (a page
+    being built)."""
+    def safe_walk(node):
+        yield node
+        try:
+            kids = [node.getChildAtIndex(i) for i in range(node.childCount)]
+        except Exception:
+            return
+        for child in kids:
+            if child is not None:
+                yield from safe_walk(child)
+    yield from safe_walk(pyatspi.Registry.getDesktop(0))
 
 
 def find_page(seconds=90):
     """The mirror's objects, once every field is there with its start text."""
     deadline = time.monotonic() + seconds
+    found = {}
     while time.monotonic() < deadline:
         found = {}
-        try:
-            for n in nodes():
+        for n in nodes():
+            try:
                 if n.name in FIELDS and n.getRoleName() == "entry":
                     found[n.name] = n
+            except Exception:
+                pass  # an object of a page still being built
+        try:
+            if len(found) == len(FIELDS) and all(text_of(n) == FIELDS[k] for k, n in found.items()):
+                return found
         except Exception:
-            pass  # the page is still being built
-        if len(found) == len(FIELDS) and all(text_of(n) == FIELDS[k] for k, n in found.items()):
-            return found
+            pass
         pump(1.0)
-    fail(f"the page's fields are not on the accessibility bus ({ENGINE})")
+    got = {}
+    for k, n in found.items():
+        try:
+            got[k] = text_of(n)
+        except Exception as e:
+            got[k] = repr(e)
+    fail(f"the page's fields are not on the accessibility bus ({ENGINE}); found {got}")
 
 
 def extents(node, seconds=20):
@@ -67,17 +84,9 @@ def extents(node, seconds=20):
     fail(f"{node.name!r} has no place on the screen ({ENGINE})")
 
 
-def main():
-    fields = find_page()
-    texts = []
-    for n in nodes():
-        try:
-            if n.getRoleName() in ("static", "text", "label", "section") and n.name == "":
-                texts.append(text_of(n))
-        except Exception:
-            pass
-    seen = {t for t in texts}
-    # Chromium and Firefox hand the texts as objects of their own; their names are the texts.
+def texts_seen():
+    """Every name and text on the bus: a browser hands a text as an object's name or its text."""
+    seen = set()
     for n in nodes():
         try:
             seen.add(n.name)
@@ -85,6 +94,12 @@ def main():
                 seen.add(text_of(n))
         except Exception:
             pass
+    return seen
+
+
+def main():
+    fields = find_page()
+    seen = texts_seen()
     missing = [r for r in RESULTS if r not in seen]
     if missing:
         fail(f"results missing from the page's tree ({ENGINE}): {missing}")
@@ -92,7 +107,13 @@ def main():
     speaks = SPEAKS[ENGINE]
     orca = Orca(tempfile.mkdtemp())
     try:
-        orca.wait(lambda got: len(got) >= 2, "anything at start", seconds=30)
+        # At start Orca reads the page and then the first Beregn!, the program's focus; in
+        # WebKit it reads the page alone.
+        if speaks:
+            orca.wait_words("Beregn! push button", seconds=30)
+        else:
+            orca.wait(lambda got: len(got) >= 2, "anything at start", seconds=30)
+        time.sleep(1)
         f2 = fields["Frekvens ekstra resonator (F2) MHz"]
         e = extents(f2)
         # Into the box, at its right end: the field's text box sits at its caption's right.
@@ -111,6 +132,7 @@ def main():
         xdo("key", "9")
         if speaks:
             wait_for(lambda: text_of(f2) == "3.729", "F2 to read 3.729 in the page's tree")
+            wait_for(lambda: "F2/F1 1.01331522" in texts_seen(), "the ratio to follow F2")
         time.sleep(1)
         orca.mark()
         xdo("key", "Tab")
@@ -121,6 +143,19 @@ def main():
                                       for u in got), "the new result")
         else:
             time.sleep(3)
+
+        # F1 emptied: the division by zero's box, an alert dialog with its text and OK.
+        f1 = fields["Frekvens aktivt element (F1) MHz"]
+        e = extents(f1)
+        xdo("mousemove", e.x + e.width - 90, e.y + e.height // 2, "click", "1")
+        time.sleep(1)
+        orca.mark()
+        xdo("key", "End", *["BackSpace"] * 5)
+        if speaks:
+            orca.wait_words("Floating point division by zero.", "OK")
+        else:
+            time.sleep(3)
+        xdo("key", "Return")
     finally:
         orca.stop()
         print(f"Orca said in {ENGINE}:", *(f"  {u!r}" for u in orca.said()), sep="\n")
