@@ -441,7 +441,12 @@ void TNumIO2::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 bool TNumIO2::FocusShownToReaders() const {
+#ifdef Q_OS_LINUX
     return hasFocus() && (!mouseFocus_.isValid() || mouseFocus_.elapsed() >= kReaderLagMs);
+#else
+    // The lag answers the way AT-SPI readers handle a press; elsewhere the focus is told as it is.
+    return hasFocus();
+#endif
 }
 
 void TNumIO2::focusInEvent(QFocusEvent* e) {

@@ -92,7 +92,7 @@ public:
     // routing) has given the field the focus by then: seeing the field focused, the reader takes
     // it for its focus without a word, and keeps silent when the focus event follows. So for a
     // moment after a click gives it the focus the field says it has none; the reader then
-    // speaks it when the focus event comes, whenever it handled the press.
+    // speaks it when the focus event comes, whenever it handled the press. Only on AT-SPI.
     bool FocusShownToReaders() const;
 
     int CaretPos() const { return caret_; }
