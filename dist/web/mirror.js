@@ -133,8 +133,23 @@
     return el;
   }
 
+  // The first tree comes as the program starts: it is laid out once the window's first frame is
+  // on the screen, so as not to delay it; later ones at once.
+  let pending = null, started = false;
   window.addEventListener("avstand-a11y", (e) => {
-    const { tree, focus } = e.detail;
+    if (started) {
+      apply(e.detail);
+      return;
+    }
+    if (!pending)
+      requestAnimationFrame(() => setTimeout(() => {
+        started = true;
+        apply(pending);
+      }, 0));
+    pending = e.detail;
+  });
+
+  function apply({ tree, focus }) {
     const seen = new Set();
     let at = mirror.firstChild;
     for (const win of tree.children) {
@@ -156,7 +171,7 @@
       canvas.focus({ preventScroll: true });
       settingFocus = false;
     }
-  });
+  }
 
   window.addEventListener("avstand-a11y-say", (e) => {
     // The same result twice is said twice: the region is emptied first.
@@ -165,6 +180,7 @@
   });
 
   window.addEventListener("avstand-ended", () => {
+    clearTimeout(activeTimer);
     mirror.replaceChildren();
     byId.clear();
     canvas.removeAttribute("aria-activedescendant");

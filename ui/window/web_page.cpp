@@ -226,7 +226,8 @@ void StartInPage(QWidget& window) {
     qApp->installEventFilter(new PageWatcher(qApp));
     QObject::connect(qApp, &QApplication::focusChanged, qApp,
                      [](QWidget*, QWidget* now) { TellFieldFocus(now); });
-    // After the first frame: the mirror must not delay it.
+    // The page's mirror of the accessible tree, sent once the event loop runs and then after
+    // every change; the page lays it out after the window's first frame.
     QAccessible::installUpdateHandler(MirrorEvent);
     MirrorSoon();
 }
