@@ -128,7 +128,7 @@ void TNumLab::Refresh(bool redraw) {
     if (!changed)
         return;
     if (QAccessible::isActive()) {
-        const QString spoken = NumLabSpokenText(leftText_, now, rightText_);
+        const QString spoken = SpokenText();
         const NumTextChange c = NumTextDiff(NumLabSpokenText(leftText_, before, rightText_), spoken,
                                             static_cast<int>(spoken.size()));
         QAccessibleTextUpdateEvent ev(this, c.position, c.removed, c.inserted);

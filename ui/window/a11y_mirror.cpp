@@ -22,7 +22,6 @@ QString AriaRole(QAccessible::Role role) {
 namespace {
 
 void Build(QAccessibleInterface* iface, MirrorNode& node, QAccessible::Id* focusedId) {
-    const QAccessible::State state = iface->state();
     node.id = QAccessible::uniqueId(iface);
     node.role = AriaRole(iface->role());
     node.name = iface->text(QAccessible::Name);
@@ -32,8 +31,7 @@ void Build(QAccessibleInterface* iface, MirrorNode& node, QAccessible::Id* focus
     else if (iface->role() == QAccessible::StaticText || iface->role() == QAccessible::Button)
         node.text = node.name;
     node.rect = iface->rect();
-    node.focused = state.focused;
-    if (node.focused)
+    if (iface->state().focused)
         *focusedId = node.id;
     for (int i = 0; i < iface->childCount(); ++i) {
         QAccessibleInterface* child = iface->child(i);

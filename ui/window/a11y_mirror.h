@@ -18,7 +18,6 @@ struct MirrorNode {
     QString role; // an ARIA role; empty for a plain container or text
     QString name, text, description;
     QRect rect; // in the screen's coordinates, which a page's are
-    bool focused = false;
     std::vector<MirrorNode> children;
 };
 

@@ -50,21 +50,15 @@ emscripten::val MirrorValue(const MirrorNode& n, const QPoint& origin) {
     return v;
 }
 
-QAccessible::Id FocusId() {
-    QWidget* w = QApplication::focusWidget();
-    QAccessibleInterface* iface = w ? QAccessible::queryAccessibleInterface(w) : nullptr;
-    return iface ? QAccessible::uniqueId(iface) : 0;
-}
-
 void SendMirror() {
-    QAccessible::Id ignored = 0;
-    const MirrorNode root = BuildMirror(QAccessible::queryAccessibleInterface(qApp), &ignored);
+    QAccessible::Id focus = 0;
+    const MirrorNode root = BuildMirror(QAccessible::queryAccessibleInterface(qApp), &focus);
     QPoint origin;
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         origin = screen->geometry().topLeft();
     emscripten::val detail = emscripten::val::object();
     detail.set("tree", MirrorValue(root, origin));
-    detail.set("focus", static_cast<double>(FocusId()));
+    detail.set("focus", static_cast<double>(focus));
     TellPage("avstand-a11y", detail);
 }
 
