@@ -28,9 +28,14 @@ def find_app(name):
 
 
 def walk(node):
+    """node and everything under it, less the objects that go away while they are read (a
+    browser's page being built)."""
     yield node
-    for i in range(node.childCount):
-        child = node.getChildAtIndex(i)
+    try:
+        kids = [node.getChildAtIndex(i) for i in range(node.childCount)]
+    except Exception:
+        return
+    for child in kids:
         if child is not None:
             yield from walk(child)
 

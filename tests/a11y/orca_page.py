@@ -17,33 +17,20 @@ import time
 import pyatspi
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from atspi_util import fail, pump, text_of, wait_for  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from atspi_util import fail, pump, text_of, wait_for, walk  # noqa: E402
+from e2e import START_FIELDS as FIELDS, START_LABELS  # noqa: E402
 from orca_desktop import Orca, xdo  # noqa: E402
 
 ENGINE = os.environ.get("AVSTAND_ENGINE", "")
 # What Orca is heard to say in each engine, step by step.
 SPEAKS = {"chromium": True, "firefox": True, "webkit": False}
-FIELDS = {
-    "Trådareal mm²": "1.5", "Frekvens MHz": "7.100", "Tråddiameter mm": "1.4",
-    "Impedans ohm": "50.0", "Frekvens aktivt element (F1) MHz": "3.680",
-    "Frekvens ekstra resonator (F2) MHz": "3.720",
-}
-RESULTS = ["Diameter 1.4 mm", "Avstand 76.1 mm", "Avstand 178.8 mm", "F2/F1 1.01086957"]
+RESULTS = [text for texts in START_LABELS.values() for text in texts]
 
 
 def nodes():
-    """Every object of every application, less those that go away while they are read (a page
-    being built)."""
-    def safe_walk(node):
-        yield node
-        try:
-            kids = [node.getChildAtIndex(i) for i in range(node.childCount)]
-        except Exception:
-            return
-        for child in kids:
-            if child is not None:
-                yield from safe_walk(child)
-    yield from safe_walk(pyatspi.Registry.getDesktop(0))
+    """Every object of every application."""
+    return walk(pyatspi.Registry.getDesktop(0))
 
 
 def find_page(seconds=90):
