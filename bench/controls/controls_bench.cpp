@@ -50,7 +50,7 @@ void ShowExposed(QWidget& window) {
 }
 
 void SendKey(QWidget* w, Qt::Key key) {
-    const QString text = key == Qt::Key_Backspace ? QString() : QString(QChar(key));
+    const QString text = key < 0x100 ? QString(QChar(key)) : QString();
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
     QApplication::sendEvent(w, &press);
 }
@@ -84,6 +84,27 @@ void BM_NumIO2KeyIntoNumLab(benchmark::State& state) {
         static_cast<double>(counter.paints) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_NumIO2KeyIntoNumLab);
+
+// One accepted key at the end of a field that holds state.range(0) digits, as after a long paste:
+// a digit typed, then taken back with BackSpace, each with its repaint.
+void BM_NumIO2KeyIntoLongText(benchmark::State& state) {
+    QWidget window;
+    auto* field = new TNumIO2(&window);
+    field->setGeometry(12, 57, 271, 25);
+    field->SetLeftSpace(160);
+    window.resize(466, 140);
+    ShowExposed(window);
+    field->SetText(QString(static_cast<qsizetype>(state.range(0)), u'7'));
+    field->setFocus();
+    SendKey(field, Qt::Key_End);
+    size_t i = 0;
+    for (auto _ : state) {
+        SendKey(field, i++ % 2 == 0 ? Qt::Key_5 : Qt::Key_Backspace);
+        field->repaint();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_NumIO2KeyIntoLongText)->Arg(8)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
 // One caret blink of a focused field holding a text of state.range(0) digits: a repaint with
 // nothing changed, which happens twice a second for as long as the field has the focus.

@@ -39,6 +39,19 @@ BUTTONS = [(G2[0] + 83 + 41, G2[1] + 94 + 12), (G1[0] + 83 + 41, G1[1] + 54 + 12
 BUTTON2_RECT = (G1[0] + 83, G1[1] + 54, 83, 25)
 
 
+# The program counts as idle once it has used at most a tick of processor time (a caret blink's
+# worth) in each sample for DRAIN_QUIET_S.
+DRAIN_SAMPLE_S, DRAIN_IDLE_TICKS, DRAIN_QUIET_S, DRAIN_LIMIT_S = 0.1, 1, 0.5, 600
+
+
+def cpu_ticks(pid):
+    """The processor time the process has used, all its threads, in clock ticks."""
+    with open(f"/proc/{pid}/stat") as f:
+        # The command name in parentheses may hold spaces; the fields after it are fixed.
+        fields = f.read().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])  # utime, stime
+
+
 def rss_kib(pid):
     with open(f"/proc/{pid}/status") as f:
         for line in f:
@@ -52,6 +65,7 @@ class Soak:
         self.s, self.rng = s, rng
         self.keys = self.clicks = self.drags = self.pastes = self.boxes = 0
         self.longest_paste = 0
+        self.drain_total = self.drain_longest = 0.0
         self.tmp = tempfile.mkdtemp(prefix="avstand-soak-")
 
     def close_boxes(self):
@@ -68,10 +82,35 @@ class Soak:
             self.s.key("Return")
             wait_until(lambda: box not in self.s.find(BOX_CAPTION), "an error box to close")
 
+    def drain(self):
+        """Waits until the program has worked through the input it was sent: until it has used
+        next to no processor time for a while. A key in a field of a million digits costs tens of
+        milliseconds, many times that under the sanitizers, so the keys queued behind a long paste
+        can take longer than any fixed wait; only a program that stays busy far longer than that
+        fails. Returns the seconds it took."""
+        start = time.monotonic()
+        last, quiet_since = cpu_ticks(self.s.app.pid), start
+        while True:
+            time.sleep(DRAIN_SAMPLE_S)
+            now, ticks = time.monotonic(), cpu_ticks(self.s.app.pid)
+            if ticks - last > DRAIN_IDLE_TICKS:
+                quiet_since = now
+            elif now - quiet_since >= DRAIN_QUIET_S:
+                break
+            last = ticks
+            check(now - start < DRAIN_LIMIT_S,
+                  f"the program still busy after {DRAIN_LIMIT_S} s with the input it was sent")
+        took = time.monotonic() - start - DRAIN_QUIET_S
+        self.drain_total += took
+        self.drain_longest = max(self.drain_longest, took)
+        return took
+
     def answers(self):
-        """The program still handles input and paints: holding the mouse down on a button draws
-        it pressed. The button is left without a click. A box that a queued key brings up late
-        blocks the window, so it is closed and the probe tried again, within the usual wait."""
+        """The program still handles input and paints: once it has worked through what it was
+        sent, holding the mouse down on a button draws it pressed. The button is left without a
+        click. A box that a queued key brings up late blocks the window, so it is closed and the
+        probe tried again, within the usual wait."""
+        self.drain()
         deadline = time.monotonic() + e2e.WAIT
         while True:
             self.close_boxes()
@@ -168,7 +207,9 @@ def main():
             peak_rss = max(peak_rss, end_rss)
             print(f"soak: {soak.keys} keys, {soak.clicks} clicks, {soak.drags} drags, "
                   f"{soak.pastes} pastes (longest {soak.longest_paste} characters), "
-                  f"{soak.boxes} error boxes closed; memory {start_rss} KiB after warm-up, "
+                  f"{soak.boxes} error boxes closed; {soak.drain_total:.1f} s waiting for queued "
+                  f"input before the probes (longest {soak.drain_longest:.1f} s); "
+                  f"memory {start_rss} KiB after warm-up, "
                   f"{end_rss} KiB at the end, peak {peak_rss} KiB")
             check(args.no_memory_bound or peak_rss - start_rss <= MEMORY_HEADROOM_KIB,
                   f"memory grew by {peak_rss - start_rss} KiB")
