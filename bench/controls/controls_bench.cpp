@@ -85,8 +85,9 @@ void BM_NumIO2KeyIntoNumLab(benchmark::State& state) {
 }
 BENCHMARK(BM_NumIO2KeyIntoNumLab);
 
-// One accepted key at the end of a field that holds state.range(0) digits, as after a long paste:
-// a digit typed, then taken back with BackSpace, each with its repaint.
+// One accepted key at the end of a field that holds "1." and state.range(0) digits, as after a
+// long paste: a digit typed, then taken back with BackSpace, each with its repaint and the value
+// read as a result label reads it.
 void BM_NumIO2KeyIntoLongText(benchmark::State& state) {
     QWidget window;
     auto* field = new TNumIO2(&window);
@@ -94,17 +95,24 @@ void BM_NumIO2KeyIntoLongText(benchmark::State& state) {
     field->SetLeftSpace(160);
     window.resize(466, 140);
     ShowExposed(window);
-    field->SetText(QString(static_cast<qsizetype>(state.range(0)), u'7'));
+    field->SetText(QStringLiteral("1.") + QString(static_cast<qsizetype>(state.range(0)), u'7'));
     field->setFocus();
     SendKey(field, Qt::Key_End);
     size_t i = 0;
+    double sum = 0;
     for (auto _ : state) {
         SendKey(field, i++ % 2 == 0 ? Qt::Key_5 : Qt::Key_Backspace);
+        sum += field->Value();
         field->repaint();
     }
+    benchmark::DoNotOptimize(sum);
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_NumIO2KeyIntoLongText)->Arg(8)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NumIO2KeyIntoLongText)
+    ->Arg(8)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMicrosecond);
 
 // One caret blink of a focused field holding a text of state.range(0) digits: a repaint with
 // nothing changed, which happens twice a second for as long as the field has the focus.

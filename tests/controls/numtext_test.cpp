@@ -10,6 +10,7 @@
 
 #include <cfenv>
 #include <cmath>
+#include <functional>
 #include <ostream>
 #include <utility>
 
@@ -46,6 +47,35 @@ INSTANTIATE_TEST_SUITE_P(
                       FormCase{"1\n", false},
                       // Digits of other scripts and superscripts are no digits here.
                       FormCase{"\u0663", false}, FormCase{"\u00b2", false}));
+
+// Long texts are checked in blocks: a fault anywhere in them, at a block's edges and in the
+// rest after the last whole block, is found.
+TEST(NumTextAllowed, FindsAFaultAnywhereInALongText) {
+    for (const int length : {63, 64, 65, 130, 1000}) {
+        const QString digits(length, u'7');
+        EXPECT_TRUE(NumTextAllowed(digits)) << length;
+        EXPECT_TRUE(NumTextAllowed("-" + digits)) << length;
+        for (int at = 0; at < length; ++at) {
+            for (const QChar fault : {QChar(u'x'), QChar(u'-'), QChar(u'/'), QChar(u':')}) {
+                QString t = digits;
+                t[at] = fault;
+                EXPECT_EQ(NumTextAllowed(t), fault == u'-' && at == 0)
+                    << fault.toLatin1() << " at " << at << " of " << length;
+            }
+            QString one = digits;
+            one[at] = u',';
+            EXPECT_TRUE(NumTextAllowed(one)) << "one separator at " << at << " of " << length;
+            for (const int second : {0, at / 2, length - 1}) {
+                QString two = one;
+                if (second == at)
+                    continue;
+                two[second] = u'.';
+                EXPECT_FALSE(NumTextAllowed(two))
+                    << "separators at " << at << " and " << second << " of " << length;
+            }
+        }
+    }
+}
 
 // ---- Reading a value ----
 
@@ -89,7 +119,19 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{Digits(10000) + "5", 5.0},
         // Below the smallest extended number: zero, no failure.
         ValueCase{"0." + Digits(5000) + "1", 0.0},
-        ValueCase{"0." + Digits(1000000, '3'), 1.0 / 3.0}));
+        ValueCase{"0." + Digits(1000000, '3'), 1.0 / 3.0},
+        // Every digit can decide the rounding: 1 + 2^-53 + 2^-64 is halfway between two
+        // extended numbers, and ties to even go to 1 + 2^-53, and from there to 1. Anything
+        // above it, however far down, rounds up to 1 + 2^-53 + 2^-63 and then to 1 + 2^-52.
+        ValueCase{"1.0000000000000001110765125711399292640635394491255283355712890625" +
+                      Digits(30000),
+                  1.0},
+        ValueCase{"1.0000000000000001110765125711399292640635394491255283355712890625" +
+                      Digits(30000) + "1",
+                  1.0 + 0x1p-52},
+        ValueCase{"+1,0000000000000001110765125711399292640635394491255283355712890625" +
+                      Digits(1000000) + "1" + Digits(7),
+                  1.0 + 0x1p-52}));
 
 class NumTextOverflowTest : public ::testing::TestWithParam<QString> {};
 
@@ -124,6 +166,71 @@ TEST(NumTextValue, LeavesFloatingPointFlagsAlone) {
     NumTextValue("0.1");
     EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), FE_DIVBYZERO);
     std::feclearexcept(FE_ALL_EXCEPT);
+}
+
+// ---- Placing a text in its box ----
+
+// What a walk over every character gives, as a field places its text.
+NumTextPlacement Walk(const QString& text, double boxLeft, double boxWidth,
+                      const std::function<double(QChar)>& advance) {
+    NumTextPlacement r;
+    double total = 0;
+    for (QChar c : text)
+        total += advance(c);
+    r.left = boxLeft + (boxWidth - total) / 2;
+    const int n = static_cast<int>(text.size());
+    double x = r.left;
+    while (r.first < n && x + advance(text[r.first]) <= boxLeft)
+        x += advance(text[r.first++]);
+    r.firstX = x;
+    r.last = r.first;
+    while (r.last < n && x < boxLeft + boxWidth + 1)
+        x += advance(text[r.last++]);
+    r.lastX = x;
+    return r;
+}
+
+// Places measured whole where the digits are equally wide, the same places as the walk, to the
+// last bit, for texts short and long, with and without sign and separator, in boxes whose edges
+// fall on character edges and between them.
+TEST(NumTextPlace, PlacesAsAWalkOverEveryCharacterDoes) {
+    const auto tahomaLike = [](QChar c) {
+        return c == u'.' || c == u',' ? 3.5 : c == u'-' ? 4.0 : c == u'+' ? 7.25 : 6.0;
+    };
+    const auto fractional = [](QChar c) { return c.isDigit() ? 6.1875 : 2.75; };
+    const auto unequalDigits = [](QChar c) { return c == u'1' ? 4.0 : 6.0; };
+    const QString texts[] = {"",
+                             "7",
+                             "-",
+                             ",",
+                             "3.680",
+                             "-12,5",
+                             "+." + QString(40, u'1'),
+                             QString(100, u'7') + "." + QString(100, u'1'),
+                             "-" + QString(1000, u'9') + ",",
+                             QString(10000, u'1'),
+                             "1." + QString(1000000, u'7')};
+    for (const auto& [name, advance] :
+         {std::pair<const char*, std::function<double(QChar)>>{"Tahoma-like", tahomaLike},
+          {"fractional", fractional},
+          {"unequal digits", unequalDigits}}) {
+        for (const QString& text : texts) {
+            for (const double left : {0.0, 3.0, 3.5}) {
+                for (const double width : {0.0, 1.0, 6.0, 30.0, 77.0, 1000.0}) {
+                    SCOPED_TRACE(::testing::Message()
+                                 << name << ", " << text.size() << " characters, box " << left
+                                 << " + " << width);
+                    const NumTextPlacement want = Walk(text, left, width, advance);
+                    const NumTextPlacement got = NumTextPlace(text, left, width, advance);
+                    EXPECT_EQ(got.left, want.left);
+                    EXPECT_EQ(got.first, want.first);
+                    EXPECT_EQ(got.firstX, want.firstX);
+                    EXPECT_EQ(got.last, want.last);
+                    EXPECT_EQ(got.lastX, want.lastX);
+                }
+            }
+        }
+    }
 }
 
 // ---- A result label's text ----

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/controls/numio.h"
 
+#include "calc/math_error.h"
 #include "ui/controls/contrast.h"
 #include "ui/controls/numedit.h"
 #include "ui/controls/numframe.h"
@@ -213,7 +214,9 @@ void TNumIO2::AnnounceSelection() {
 }
 
 double TNumIO2::Value() const {
-    return NumTextValue(text_);
+    if (overflow_)
+        throw calc::EOverflow();
+    return value_;
 }
 
 void TNumIO2::SetValue(double v) {
@@ -223,9 +226,8 @@ void TNumIO2::SetValue(double v) {
 void TNumIO2::RecheckRange() {
     // A text beyond the extended range shows as out of range; only readers of Value report the
     // overflow, so painting never raises.
-    bool overflow = false;
-    const double v = NumTextValueNoThrow(text_, &overflow);
-    outOfRange_ = overflow || v < rangeLow_ || v > rangeHigh_;
+    value_ = NumTextValueNoThrow(text_, &overflow_);
+    outOfRange_ = overflow_ || value_ < rangeLow_ || value_ > rangeHigh_;
 }
 
 void TNumIO2::TextChanged() {
@@ -245,29 +247,20 @@ QColor TNumIO2::OutTextShown() const {
 void TNumIO2::Relayout() {
     Layout& g = *layout_;
     g.inner = QRectF(FrameInner(BoxRect()));
-    double total = 0;
-    for (QChar ch : text_)
-        total += g.Advance(ch);
-    g.left = g.inner.left() + (g.inner.width() - total) / 2;
     g.ascent = g.fm.ascent();
     g.descent = g.fm.descent();
     g.baseline =
         std::round(g.inner.top() + (g.inner.height() - g.ascent - g.descent) / 2 + g.ascent);
 
     // Only the characters that reach into the box are drawn.
-    const int n = static_cast<int>(text_.size());
-    int first = 0;
-    double x = g.left;
-    while (first < n && x + g.Advance(text_[first]) <= g.inner.left())
-        x += g.Advance(text_[first++]);
-    g.first = first;
-    g.firstX = x;
-    int last = first;
-    while (last < n && x < g.inner.right() + 1)
-        x += g.Advance(text_[last++]);
-    g.last = last;
-    g.lastX = x;
-    g.visible = text_.mid(first, last - first);
+    const NumTextPlacement at = NumTextPlace(text_, g.inner.left(), g.inner.width(),
+                                             [&g](QChar c) { return g.Advance(c); });
+    g.left = at.left;
+    g.first = at.first;
+    g.firstX = at.firstX;
+    g.last = at.last;
+    g.lastX = at.lastX;
+    g.visible = text_.mid(at.first, at.last - at.first);
 }
 
 double TNumIO2::XOf(int index) const {

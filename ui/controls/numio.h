@@ -78,8 +78,8 @@ public:
     QString Text() const { return text_; }
     void SetText(const QString& s);
 
-    // The number the text stands for, read anew each time; throws calc::EOverflow for a text
-    // beyond the extended range.
+    // The number the text stands for (NumTextValue), read once each time the text changes;
+    // throws calc::EOverflow for a text beyond the extended range.
     double Value() const;
     // Writes v into the text with FixPointDecPlaces decimals (7.1 with 3 gives "7.100").
     void SetValue(double v);
@@ -168,6 +168,8 @@ private:
     bool caretOn_ = false;
     QTimer* blink_ = nullptr;
     bool outOfRange_ = false;
+    double value_ = 0.0;       // what the text reads as, unless
+    bool overflow_ = false;    // it lies beyond the extended range
     QElapsedTimer mouseFocus_; // since a click gave the focus; invalid once it has gone
     static constexpr int kReaderLagMs = 500;
     std::unique_ptr<Layout> layout_;

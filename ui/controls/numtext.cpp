@@ -5,8 +5,10 @@
 #include "calc/math_error.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cfenv>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +27,9 @@ bool IsSeparator(QChar c) {
 bool IsSign(QChar c) {
     return c == u'+' || c == u'-';
 }
+
+// The length of the blocks in which long texts are scanned.
+constexpr qsizetype kBlock = 64;
 
 // The largest magnitude a field reads as; deliberately not the largest double.
 constexpr double kValueLimit = 1.7e308;
@@ -61,6 +66,29 @@ long double StrToLongDouble(std::string& s, NumCLocale loc) {
 // (largest about 1.19e4932) without converting it.
 constexpr qsizetype kMaxExtendedIntDigits = 4933;
 
+// Decimals beyond which no digit but a last non-zero one changes how a decimal rounds to long
+// double: the smallest subnormal is 2^(LDBL_MIN_EXP - LDBL_MANT_DIG), the midpoints beside it
+// have one binary place more, and a number with k binary places has k decimal ones.
+constexpr qsizetype kFractionDigitsThatMatter = LDBL_MANT_DIG - LDBL_MIN_EXP + 1;
+
+// Whether digits holds any digit but 0; in blocks without branches inside, for long texts.
+bool AnyNonZeroDigit(QStringView digits) {
+    const char16_t* p = digits.utf16();
+    const qsizetype n = digits.size();
+    qsizetype i = 0;
+    for (; i + kBlock <= n; i += kBlock) {
+        char16_t any = 0;
+        for (qsizetype k = 0; k < kBlock; ++k)
+            any |= static_cast<char16_t>(p[i + k] ^ u'0');
+        if (any)
+            return true;
+    }
+    for (; i < n; ++i)
+        if (p[i] != u'0')
+            return true;
+    return false;
+}
+
 // The conversion proper. Returns false when the number is beyond the extended range.
 bool ReadNumber(const QString& text, double* out) {
     *out = 0.0;
@@ -74,17 +102,37 @@ bool ReadNumber(const QString& text, double* out) {
     while (i < text.size() && text[i] == u'0')
         ++i;
     qsizetype intDigits = 0;
-    while (i + intDigits < text.size() && IsDigit(text[i + intDigits]))
+    while (i + intDigits < text.size() && IsDigit(text[i + intDigits]) &&
+           intDigits <= kMaxExtendedIntDigits)
         ++intDigits;
     if (intDigits > kMaxExtendedIntDigits)
         return false;
 
+    // The integer part without its leading zeros, and of the fraction only the digits that can
+    // decide the rounding: every extended number and every midpoint between two of them has at
+    // most kFractionDigitsThatMatter decimals, so a longer fraction rounds as its first that
+    // many digits followed by a single 1 (if any later digit is not 0) do. A key in a field of
+    // a million digits then converts a few thousand.
     std::string s;
-    s.reserve(static_cast<size_t>(text.size()) + 1);
-    for (QChar c : text)
-        s.push_back(c == u',' ? '.' : static_cast<char>(c.unicode()));
-    if (IsSeparator(text.back()))
+    if (IsSign(text[0]))
+        s.push_back(static_cast<char>(text[0].unicode()));
+    if (intDigits == 0)
         s.push_back('0');
+    for (qsizetype k = 0; k < intDigits; ++k)
+        s.push_back(static_cast<char>(text[i + k].unicode()));
+    const qsizetype sep = i + intDigits;
+    if (sep < text.size()) {
+        s.push_back('.');
+        const QStringView fraction = QStringView(text).sliced(sep + 1);
+        const QStringView kept =
+            fraction.first(std::min(fraction.size(), kFractionDigitsThatMatter));
+        for (QChar c : kept)
+            s.push_back(static_cast<char>(c.unicode()));
+        if (kept.isEmpty())
+            s.push_back('0');
+        else if (AnyNonZeroDigit(fraction.sliced(kept.size())))
+            s.push_back('1');
+    }
 
     // strtold leaves its overflow and inexact flags behind; the calculations read the flags,
     // so the caller's floating-point state is restored afterwards.
@@ -124,17 +172,32 @@ bool NumTextSignOrSeparator(QChar c) {
 }
 
 bool NumTextAllowed(const QString& text) {
-    qsizetype i = 0;
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
     const qsizetype n = text.size();
-    if (i < n && IsSign(text[i]))
-        ++i;
-    while (i < n && IsDigit(text[i]))
-        ++i;
-    if (i < n && IsSeparator(text[i]))
-        ++i;
-    while (i < n && IsDigit(text[i]))
-        ++i;
-    return i == n;
+    const qsizetype from = n > 0 && IsSign(text[0]) ? 1 : 0;
+    // Counted in blocks of a fixed length without branches, which compilers check many
+    // characters a step: each key in a field of a million digits checks the whole text.
+    qsizetype separators = 0;
+    qsizetype i = from;
+    for (; i + kBlock <= n; i += kBlock) {
+        char16_t other = 0, blockSeparators = 0;
+        for (qsizetype k = 0; k < kBlock; ++k) {
+            const char16_t c = p[i + k];
+            const char16_t separator = (c == u'.') | (c == u',');
+            blockSeparators = static_cast<char16_t>(blockSeparators + separator);
+            other |= static_cast<char16_t>((static_cast<char16_t>(c - u'0') > 9) & !separator);
+        }
+        separators += blockSeparators;
+        if (other || separators > 1)
+            return false;
+    }
+    for (; i < n; ++i) {
+        if (IsSeparator(text[i]))
+            ++separators;
+        else if (!IsDigit(text[i]))
+            return false;
+    }
+    return separators <= 1;
 }
 
 double NumTextValue(const QString& text) {
@@ -258,6 +321,131 @@ QString NumLabSpokenText(const QString& caption, const QString& shown, const QSt
         spoken += *part;
     }
     return spoken;
+}
+
+namespace {
+
+// A run of characters of one advance.
+struct AdvanceRun {
+    qsizetype start, length;
+    double advance;
+};
+
+// The characters of a run that lie wholly at or left of edge when it starts at x: the most k
+// with x + k * advance <= edge.
+qsizetype CountEndingBy(double x, const AdvanceRun& run, double edge) {
+    const double guess = std::floor((edge - x) / run.advance);
+    auto k = static_cast<qsizetype>(std::clamp(guess, 0.0, static_cast<double>(run.length)));
+    while (k > 0 && x + static_cast<double>(k) * run.advance > edge)
+        --k;
+    while (k < run.length && x + static_cast<double>(k + 1) * run.advance <= edge)
+        ++k;
+    return k;
+}
+
+// The first character of a run, from the from-th on, that starts at or right of edge (length
+// when none): the least j >= from with x + j * advance >= edge.
+qsizetype FirstStartingAt(double x, const AdvanceRun& run, qsizetype from, double edge) {
+    const double guess = std::ceil((edge - x) / run.advance);
+    auto j = static_cast<qsizetype>(
+        std::clamp(guess, static_cast<double>(from), static_cast<double>(run.length)));
+    while (j > from && x + static_cast<double>(j - 1) * run.advance >= edge)
+        --j;
+    while (j < run.length && x + static_cast<double>(j) * run.advance < edge)
+        ++j;
+    return j;
+}
+
+// The text's runs of equal advance: a sign, digits, a separator, digits (empty ones left out).
+// False when the digits differ in width, or one has none.
+bool AdvanceRuns(const QString& text, const std::function<double(QChar)>& advance,
+                 std::array<AdvanceRun, 4>& runs, int& count) {
+    const double digit = advance(u'0');
+    if (!(digit > 0))
+        return false;
+    for (char16_t d = u'1'; d <= u'9'; ++d)
+        if (advance(d) != digit)
+            return false;
+    count = 0;
+    const qsizetype n = text.size();
+    const qsizetype from = n > 0 && IsSign(text[0]) ? 1 : 0;
+    if (from == 1)
+        runs[count++] = {0, 1, advance(text[0])};
+    qsizetype sep = text.indexOf(u'.', from);
+    if (sep < 0)
+        sep = text.indexOf(u',', from);
+    const qsizetype intEnd = sep < 0 ? n : sep;
+    if (intEnd > from)
+        runs[count++] = {from, intEnd - from, digit};
+    if (sep >= 0) {
+        runs[count++] = {sep, 1, advance(text[sep])};
+        if (n > sep + 1)
+            runs[count++] = {sep + 1, n - sep - 1, digit};
+    }
+    return true;
+}
+
+} // namespace
+
+NumTextPlacement NumTextPlace(const QString& text, double boxLeft, double boxWidth,
+                              const std::function<double(QChar)>& advance) {
+    NumTextPlacement r;
+    const int n = static_cast<int>(text.size());
+    const double boxEnd = boxLeft + boxWidth + 1;
+    std::array<AdvanceRun, 4> runs{};
+    int count = 0;
+    if (!AdvanceRuns(text, advance, runs, count)) {
+        // Any font: a walk over every character.
+        double total = 0;
+        for (QChar ch : text)
+            total += advance(ch);
+        r.left = boxLeft + (boxWidth - total) / 2;
+        double x = r.left;
+        int first = 0;
+        while (first < n && x + advance(text[first]) <= boxLeft)
+            x += advance(text[first++]);
+        r.first = first;
+        r.firstX = x;
+        int last = first;
+        while (last < n && x < boxEnd)
+            x += advance(text[last++]);
+        r.last = last;
+        r.lastX = x;
+        return r;
+    }
+
+    double total = 0;
+    for (int i = 0; i < count; ++i)
+        total += static_cast<double>(runs[i].length) * runs[i].advance;
+    r.left = boxLeft + (boxWidth - total) / 2;
+    r.first = r.last = n;
+    bool firstFound = false;
+    double x = r.left;
+    for (int i = 0; i < count; ++i) {
+        const AdvanceRun& run = runs[i];
+        qsizetype from = 0;
+        if (!firstFound) {
+            from = CountEndingBy(x, run, boxLeft);
+            if (from == run.length) {
+                x += static_cast<double>(run.length) * run.advance;
+                continue;
+            }
+            firstFound = true;
+            r.first = static_cast<int>(run.start + from);
+            r.firstX = x + static_cast<double>(from) * run.advance;
+        }
+        const qsizetype end = FirstStartingAt(x, run, from, boxEnd);
+        if (end < run.length) {
+            r.last = static_cast<int>(run.start + end);
+            r.lastX = x + static_cast<double>(end) * run.advance;
+            return r;
+        }
+        x += static_cast<double>(run.length) * run.advance;
+    }
+    if (!firstFound)
+        r.firstX = x;
+    r.lastX = x;
+    return r;
 }
 
 NumTextChange NumTextDiff(const QString& before, const QString& after, int caretAfter) {

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
 #include <locale.h>
 
 // A C locale handle: POSIX's locale_t, Windows' _locale_t.
@@ -53,6 +54,22 @@ QString NumZeroText(int decPlaces);
 // What a screen reader reads from a result label, as the row reads on the screen: the caption,
 // the shown text and the unit, each that is not empty, a space between them.
 QString NumLabSpokenText(const QString& caption, const QString& shown, const QString& unit);
+
+// Where a text stands when centred in a box, and which of its characters reach into it.
+struct NumTextPlacement {
+    double left = 0;              // x of the text's start (may lie far left of the box)
+    int first = 0, last = 0;      // the characters [first, last) reach into the box
+    double firstX = 0, lastX = 0; // where they start and end
+};
+
+// Places text (NumTextAllowed) centred in the box from boxLeft, boxWidth wide, each character
+// advance(c) wide: a character reaches into the box when it ends right of its left edge and
+// starts left of one pixel past its right edge. Where the ten digits are equally wide, as in
+// the window's font, runs of digits are measured whole, so that placing a text of a million
+// digits costs no more than a short one; positions are the sums a walk over the characters
+// gives.
+NumTextPlacement NumTextPlace(const QString& text, double boxLeft, double boxWidth,
+                              const std::function<double(QChar)>& advance);
 
 // What one edit did to a text: `removed` taken out at `position`, `inserted` put in there.
 struct NumTextChange {
