@@ -721,12 +721,19 @@ def case_layout_keys(s):
 
 def case_results(s):
     # Each Beregn! computes its result from the fields' numbers, and a key typed into F2 moves
-    # F2/F1 at once; every result reads exactly, to its last digit. (Run on another machine's
-    # build under its emulator, this checks the reading of numbers and the writing of results
-    # there.)
+    # F2/F1 at once; every result reads exactly, to its last digit. The window shows the start
+    # values' results from the start, so new numbers go in first, each of which changes the result
+    # its button shows. (Run on another machine's build under its emulator, this checks the
+    # reading of numbers and the writing of results there.)
     s.start()
-    for button in (BUTTON1, BUTTON3, BUTTON2):
+    for box, text in ((NIO_FREQ, "14.2"), (NIO_F1, "3.5"), (NIO_F2, "3.85"),
+                      (NIO_KVADRAT, "1000")):
+        replace_text(s, box, text)
+    before = s.shot()
+    for button, label in ((BUTTON1, NL_AVSTAND), (BUTTON3, NL_AVSTAND2), (BUTTON2, NL_DIAM)):
         s.click(centre(button))
+        wait_until(lambda: s.shot().region(label) != before.region(label),
+                   f"the result at {label[:2]} to follow its Beregn!")
     results = s.shot()
     s.click(centre(NIO_F2))
     s.key("End")
@@ -734,9 +741,11 @@ def case_results(s):
     wait_until(lambda: s.shot().region(NUMLAB1) != results.region(NUMLAB1),
                "F2/F1 to follow the key typed into F2")
     ratio = s.shot()
-    for label, text, shot in ((NL_AVSTAND, "76.1", results), (NL_AVSTAND2, "178.8", results),
-                              (NL_DIAM, "1.4", results),
-                              (NUMLAB1, label_text(3.7205 / 3.68, 8), ratio)):
+    # 14.2 MHz with 1.4 mm: 55.345 mm; 3.5 and 3.85 MHz at 50 ohm: 264.011 mm; 1000 mm²:
+    # 35.682 mm.
+    for label, text, shot in ((NL_AVSTAND, "55.3", results), (NL_AVSTAND2, "264.0", results),
+                              (NL_DIAM, "35.7", results),
+                              (NUMLAB1, label_text(3.855 / 3.5, 8), ratio)):
         check_label_reads(s, label, text, shot)
 
 
