@@ -58,20 +58,51 @@ qt_keep_licences() {
   return 0
 }
 
+# How long a build of Qt may take, fetching and installing included, in seconds: well over twice
+# what a 2-core machine needs. A build still going then has hung; it is stopped, and whoever
+# waits for its lock stops waiting.
+qt_build_limit_s() {
+  echo "${AVSTAND_QT_BUILD_LIMIT_S:-9000}"
+}
+
+# qt_lock NAME PREFIX: takes the lock of the build in PREFIX on descriptor 9 (one build at a time
+# in a work folder: a second run, a test run started while an earlier one's build goes on, waits
+# for the first, then finds its cache), and notes in PREFIX.holder when this build began and
+# where its output goes. A holder that began longer than the build limit ago (and a little more,
+# for its install) has hung: the lock is stale, and that fails, with the holder's log's tail.
+qt_lock() {
+  local name=$1 prefix=$2 since log wait me
+  exec 9>>"$prefix.lock"
+  if ! flock -n 9; then
+    since= log=
+    [ -f "$prefix.holder" ] && read -r since log <"$prefix.holder"
+    [[ $since =~ ^[0-9]+$ ]] || since=$(date +%s)
+    wait=$((since + $(qt_build_limit_s) + ${AVSTAND_QT_LOCK_GRACE_S:-300} - $(date +%s)))
+    [ "$wait" -gt 0 ] || wait=0
+    echo "== another build of Qt for $name is running (since $(date -d "@$since" '+%F %T')); waiting for it, $((wait / 60)) min at most"
+    if ! flock -w "$wait" 9; then
+      echo "the lock $prefix.lock is stale: a build of Qt for $name has held it since $(date -d "@$since" '+%F %T'), longer than a build may take ($(($(qt_build_limit_s) / 60)) min)" >&2
+      if [ -f "$log" ]; then
+        echo "the end of its log, $log:" >&2
+        tail -n 30 "$log" >&2
+      else
+        echo "its output went to ${log:-an unknown place}, not a file" >&2
+      fi
+      return 1
+    fi
+  fi
+  me=$BASHPID
+  echo "$(date +%s) $(readlink -f "/proc/$me/fd/1" 2>/dev/null || true)" >"$prefix.holder"
+}
+
 # qt_build_cached NAME PREFIX TIME CONFIGURE [--configure-only]: builds Qt for NAME in PREFIX.work
 # and installs it into PREFIX, marked complete. An interrupted build of the same source and
 # options goes on where it stopped; otherwise the source is fetched anew and `CONFIGURE SRC WORK`
 # configures it into WORK/build. TIME says, in words, how long a build takes on 2 cores.
 qt_build_cached() {
-  local name=$1 prefix=$2 time=$3 configure=$4 mode=${5:-} work="$2.work" started src elapsed
+  local name=$1 prefix=$2 time=$3 configure=$4 mode=${5:-} work="$2.work" started src elapsed left
   started=$(date +%s)
-  # One build at a time in a work folder: a second run (a test run started while an earlier one's
-  # build goes on) waits for the first, then finds its cache.
-  exec 9>"$prefix.lock"
-  if ! flock -n 9; then
-    echo "== another build of Qt for $name is running; waiting for it"
-    flock 9
-  fi
+  qt_lock "$name" "$prefix" || return 1
   if [ -f "$prefix/.complete" ]; then
     echo "Qt for $name is in $prefix"
     return 0
@@ -91,7 +122,12 @@ qt_build_cached() {
   fi
   src=$(qt_source_dir "$work")
   echo "== building Qt for $name ($(ninja -C "$work/build" -n 2>/dev/null | tail -n1 | sed 's/^\[[0-9]*\/\([0-9]*\)\].*/\1/') steps; $time on 2 cores)"
-  cmake --build "$work/build" --parallel "$(nproc)"
+  # Within the limit, and without the lock's descriptor: a tool left behind must not hold it.
+  left=$((started + $(qt_build_limit_s) - $(date +%s)))
+  if ! timeout -k 60 "$((left > 1 ? left : 1))" cmake --build "$work/build" --parallel "$(nproc)" 9>&-; then
+    echo "the build of Qt for $name failed or ran past $(($(qt_build_limit_s) / 60)) min" >&2
+    return 1
+  fi
   cmake --install "$work/build" >/dev/null
   qt_keep_licences "$src" "$prefix"
   rm -rf "$work"

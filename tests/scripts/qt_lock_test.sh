@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Avstand developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The lock of the Qt builds: a second build waits for a first that finishes, and fails, with the
+# first one's log's tail, once the first has held the lock longer than a build may take.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+# shellcheck source=../../scripts/common/qt-source.sh
+. "$root/scripts/common/qt-source.sh"
+tmp=$(mktemp -d)
+holder=
+trap '[ -n "$holder" ] && kill "$holder" 2>/dev/null; rm -rf "$tmp"' EXIT
+fail() { echo "FAILED: $*" >&2; exit 1; }
+
+# hold SECONDS: a build that holds the lock that long, its output in $tmp/holder.log.
+hold() {
+  rm -f "$tmp/qt.holder"
+  (qt_lock Holder "$tmp/qt" && echo "the holder's last words" && sleep "$1") >"$tmp/holder.log" 2>&1 &
+  holder=$!
+  for _ in $(seq 100); do [ -s "$tmp/qt.holder" ] && return 0; sleep 0.1; done
+  fail "the holder never took the lock"
+}
+
+# A holder that ends within the limit: the waiter gets the lock once it is free.
+hold 2
+t0=$(date +%s)
+AVSTAND_QT_BUILD_LIMIT_S=60 qt_lock Waiter "$tmp/qt" >"$tmp/waiter.out" 2>&1 ||
+  fail "the waiter did not get a lock that was freed: $(cat "$tmp/waiter.out")"
+grep -q "another build of Qt for Waiter is running" "$tmp/waiter.out" || fail "the waiter did not say it waits"
+[ $(($(date +%s) - t0)) -ge 1 ] || fail "the waiter did not wait for the holder"
+exec 9>&-
+wait "$holder"
+
+# A holder past the limit has hung: the waiter fails at once, naming the lock and showing the log.
+hold 60
+t0=$(date +%s)
+if AVSTAND_QT_BUILD_LIMIT_S=1 AVSTAND_QT_LOCK_GRACE_S=1 qt_lock Waiter "$tmp/qt" >"$tmp/waiter.out" 2>&1; then
+  fail "the waiter took a lock that another build holds"
+fi
+[ $(($(date +%s) - t0)) -le 10 ] || fail "the waiter waited $(($(date +%s) - t0)) s for a stale lock"
+grep -q "the lock $tmp/qt.lock is stale" "$tmp/waiter.out" || fail "no word of the stale lock: $(cat "$tmp/waiter.out")"
+grep -q "the holder's last words" "$tmp/waiter.out" || fail "the holder's log is not shown: $(cat "$tmp/waiter.out")"
+echo "qt_lock: a freed lock is taken, a stale one reported with its holder's log"
