@@ -16,12 +16,34 @@ scripts/common/install-deps.sh
 jobs=$(nproc)
 started=$(date +%s)
 
-# Each step's outcome, for the summary that ends the run (also when a step fails).
-summary=()
+# The steps, in the order they run, each with its line's title.
+plan=(build tests arm64 arm64_package windows_calc wasm_calc fuzz asan_build asan_tests web wine)
+declare -A title=(
+    [build]="build"
+    [tests]="tests"
+    [arm64]="calculations on arm64 (qemu-user)"
+    [arm64_package]="the arm64 package (lintian, qemu-user)"
+    [windows_calc]="calculations on Windows (MinGW-w64, Wine)"
+    [wasm_calc]="calculations in WebAssembly (emscripten, node)"
+    [fuzz]="fuzzing (libFuzzer, ASan, UBSan), 20 s a target"
+    [asan_build]="build with ASan and UBSan"
+    [asan_tests]="tests under ASan and UBSan"
+    [web]="the page in Chromium, Firefox and WebKit"
+    [wine]="the Windows program under Wine"
+)
+
+# Each step's outcome, for the summary that ends the run (also when a step fails): a line for
+# every step of the plan, "not run" for those the run did not reach.
+declare -A outcome=()
+extra=() # lines that belong to no step: a Qt build that failed
 summarise() {
+    local key
     echo
     echo "== summary ($(( ($(date +%s) - started) / 60 )) min in all)"
-    printf '%s\n' "${summary[@]}"
+    for key in "${plan[@]}"; do
+        printf '%-48s %s\n' "${title[$key]}" "${outcome[$key]:-not run}"
+    done
+    [ "${#extra[@]}" -eq 0 ] || printf '%s\n' "${extra[@]}"
 }
 trap summarise EXIT
 
@@ -40,12 +62,13 @@ count_tests() {
     ' "$log"
 }
 
-# step NAME COMMAND...: runs one step, its output shown and kept for the summary's line.
+# step KEY COMMAND...: runs the plan's step KEY, its output shown and kept for the summary's line.
 step() {
-    local name=$1 t0 rc log counts
+    local key=$1 t0 rc log counts
     shift
+    [ -n "${title[$key]:-}" ] || { echo "test.sh: no step $key in the plan" >&2; exit 2; }
     t0=$(date +%s)
-    echo "== $name ($(( (t0 - started) / 60 )) min in)"
+    echo "== ${title[$key]} ($(( (t0 - started) / 60 )) min in)"
     log=$(mktemp)
     set +e
     "$@" 2>&1 | tee "$log"
@@ -58,12 +81,13 @@ step() {
     else
         counts="FAILED (exit $rc)${counts:+: $counts}"
     fi
-    summary+=("$(printf '%-48s %s, %d min' "$name" "$counts" $(( ($(date +%s) - t0) / 60 )))")
+    outcome[$key]="$counts, $(( ($(date +%s) - t0) / 60 )) min"
     return "$rc"
 }
+# skip KEY WHY
 skip() {
-    echo "SKIPPED: $1: $2"
-    summary+=("$(printf '%-48s skipped: %s' "$1" "$2")")
+    echo "SKIPPED: ${title[$1]}: $2"
+    outcome[$1]="skipped: $2"
 }
 
 # On a machine without them, the Qt builds for the browser and for Windows take the better part
@@ -87,19 +111,19 @@ fi
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAVSTAND_SANITIZE=OFF -DAVSTAND_BUILD_UI=ON \
     -DAVSTAND_BUILD_TESTS=ON -DAVSTAND_BUILD_BENCH=ON >/dev/null
-step "build" cmake --build build -j"$jobs"
-step "tests" ctest --no-tests=error --test-dir build --output-on-failure -j"$jobs"
+step build cmake --build build -j"$jobs"
+step tests ctest --no-tests=error --test-dir build --output-on-failure -j"$jobs"
 
-step "calculations on arm64 (qemu-user)" timeout 15m scripts/arm64/test-arm64.sh
-step "the arm64 package (lintian, qemu-user)" timeout 20m scripts/arm64/test-arm64-package.sh
-step "calculations on Windows (MinGW-w64, Wine)" timeout 15m scripts/windows/test-windows-calc.sh
-step "calculations in WebAssembly (emscripten, node)" timeout 15m scripts/web/test-wasm-calc.sh
-step "fuzzing (libFuzzer, ASan, UBSan), 20 s a target" scripts/linux/fuzz.sh
+step arm64 timeout 15m scripts/arm64/test-arm64.sh
+step arm64_package timeout 20m scripts/arm64/test-arm64-package.sh
+step windows_calc timeout 15m scripts/windows/test-windows-calc.sh
+step wasm_calc timeout 15m scripts/web/test-wasm-calc.sh
+step fuzz scripts/linux/fuzz.sh
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DAVSTAND_SANITIZE=ON -DAVSTAND_BUILD_UI=ON \
     -DAVSTAND_BUILD_TESTS=ON -DAVSTAND_BUILD_BENCH=OFF >/dev/null
-step "build with ASan and UBSan" cmake --build build-asan -j"$jobs"
-step "tests under ASan and UBSan" env ASAN_OPTIONS=detect_leaks=1 \
+step asan_build cmake --build build-asan -j"$jobs"
+step asan_tests env ASAN_OPTIONS=detect_leaks=1 \
     LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --no-tests=error --test-dir build-asan --output-on-failure -j"$jobs"
 
@@ -111,7 +135,7 @@ qt_build_ended() {
     if [ "$rc" -ne 0 ] || ! "$1" --cached; then
         tail -n 30 "$3" >&2
         echo "$1 failed (exit $rc; log: $3)" >&2
-        summary+=("$(printf '%-48s FAILED: %s' "$(basename "$1" .sh)" "exit $rc, no complete cache; log: $3")")
+        extra+=("$(printf '%-48s FAILED: %s' "$(basename "$1" .sh)" "exit $rc, no complete cache; log: $3")")
         exit 1
     fi
 }
@@ -126,12 +150,11 @@ if [ -n "$wasm_qt_pid" ]; then
     echo "== waiting for Qt for WebAssembly ($(qt_progress "$qt_log_dir/build-qt-wasm.log"))"
     qt_build_ended scripts/web/build-qt-wasm.sh "$wasm_qt_pid" "$qt_log_dir/build-qt-wasm.log"
 fi
-step "the page in Chromium, Firefox and WebKit" timeout 30m scripts/web/test-web.sh
+step web timeout 30m scripts/web/test-web.sh
 
 # A new machine may still be building Qt for Windows. It is waited for while the whole run can
 # still finish well within CI's 90 minutes (the Wine tests take about 5); otherwise they are
 # skipped, saying how far the build has come, and it goes on to serve the next run.
-windows="the Windows program under Wine"
 if [ -n "$windows_qt_pid" ]; then
     deadline=$((started + 75 * 60))
     while kill -0 "$windows_qt_pid" 2>/dev/null && [ "$(date +%s)" -lt "$deadline" ]; do
@@ -139,11 +162,11 @@ if [ -n "$windows_qt_pid" ]; then
     done
     if kill -0 "$windows_qt_pid" 2>/dev/null; then
         disown "$windows_qt_pid"
-        skip "$windows" "Qt for Windows is still being built in the background, $(qt_progress "$qt_log_dir/build-qt-windows.log") ($qt_log_dir/build-qt-windows.log); the next run has it"
+        skip wine "Qt for Windows is still being built in the background, $(qt_progress "$qt_log_dir/build-qt-windows.log") ($qt_log_dir/build-qt-windows.log); the next run has it"
     else
         qt_build_ended scripts/windows/build-qt-windows.sh "$windows_qt_pid" "$qt_log_dir/build-qt-windows.log"
     fi
 fi
 if scripts/windows/build-qt-windows.sh --cached; then
-    step "$windows" timeout 20m scripts/windows/test-windows.sh
+    step wine timeout 20m scripts/windows/test-windows.sh
 fi
