@@ -736,6 +736,15 @@ TEST_F(Scaled, NoCaptionUnitOrValueIsCut) {
     ExpectNoTextCut(f());
 }
 
+// A distance of the layout at this screen's resolution: scaled by Tahoma's text height (as
+// Windows measures it) at the window font's size against the 13 pixels it has at 96 dpi.
+int ScaledGap(int design) {
+    const QFont font = TForm1().font();
+    const int textHeight =
+        app::TextHeight(app::VerticalMetricsOf(font), QFontInfo(font).pixelSize());
+    return app::MulDiv(design, textHeight, 13);
+}
+
 // Tahoma's widths differ from one renderer to the next (GDI's, FreeType's, Wine's, and each at
 // every scale). With every text of the controls 15 % wider than here, each caption and unit
 // grows its own control away from the box, the boxes and every other widget stay where they
@@ -780,7 +789,8 @@ TEST_F(Wider, CaptionsAndUnitsGrowTheirControlsAndNothingElseMoves) {
     }
     // The widths did grow past the room some texts had.
     EXPECT_GT(grown, 0);
-    EXPECT_EQ(f().Label1->x(), f().nioKvadrat->geometry().right() + 2);
+    // 2 layout pixels from it, scaled as the window is (run again at 120, 144 and 192 dpi).
+    EXPECT_EQ(f().Label1->x(), f().nioKvadrat->geometry().right() + ScaledGap(2));
     // The F2 caption then needs more than the 167 pixels its group has left of its box: it
     // reaches past the group's edge, which moving the box or the group would not mend without
     // moving their neighbours. Every other text stays inside its group, and every text is whole

@@ -419,19 +419,20 @@ TEST_P(ScaledTable, WhereTheScaledTablePutsIt) {
     const QRect want(QPoint(scaled(t.left()), scaled(t.top())),
                      QPoint(scaled(t.left() + t.width()) - 1, scaled(t.top() + t.height()) - 1));
     const QRect got(Device(w->x()), Device(w->y()), Device(w->width()), Device(w->height()));
-    // Within a pixel of it: Qt's own scaling places a logical pixel at 1.25 or 1.5 device pixels.
+    // Exactly: the screen's pixels are the layout's (a ratio of 1), so scaling widths instead of
+    // edges, or truncating instead of rounding, shows here.
     if (qstrcmp(row.name, "Label1") != 0) {
         // The raised "2" follows the end of its field instead (the Wider test).
-        EXPECT_NEAR(got.left(), want.left(), 1);
+        EXPECT_EQ(got.left(), want.left());
     }
-    EXPECT_NEAR(got.top(), want.top(), 1);
-    EXPECT_NEAR(got.height(), want.height(), 1);
+    EXPECT_EQ(got.top(), want.top());
+    EXPECT_EQ(got.height(), want.height());
     if (row.kind == Kind::EntryField || row.kind == Kind::ResultLabel || DeviationOf(row.name)) {
         // A numeric control grows to the right where its texts need it (their widths do not
         // scale exactly with the layout), and what follows it moves along.
-        EXPECT_GE(got.width(), want.width() - 1);
+        EXPECT_GE(got.width(), want.width());
     } else {
-        EXPECT_NEAR(got.width(), want.width(), 1);
+        EXPECT_EQ(got.width(), want.width());
     }
 }
 
@@ -440,8 +441,7 @@ TEST(ScaledForm, ClientAndFontFollowTheResolution) {
     ASSERT_NE(screen, nullptr) << "no case for " << ScreenDpi() << " dpi";
     TForm1 form;
     const QImage grab = form.grab().toImage();
-    EXPECT_NEAR(grab.width(), screen->client.width(), 1);
-    EXPECT_NEAR(grab.height(), screen->client.height(), 1);
+    EXPECT_EQ(grab.size(), screen->client);
     // The fonts as Qt draws them at this scale: a line of text in each comes out in the same
     // pixels as in Tahoma of the new size drawn unscaled.
     auto ink = [](const QFont& font, qreal dpr) {
@@ -566,9 +566,13 @@ TEST_F(Table, DeviationsKeepWhatTheyCan) {
             EXPECT_EQ(d.geometry.topLeft(), row->geometry.topLeft()) << d.name;
         }
     }
-    // The "2" stands 2 px right of the field's end and 2 px above its top.
-    EXPECT_EQ(form_.Label1->x(), form_.nioKvadrat->geometry().right() + 2);
-    EXPECT_EQ(form_.Label1->y(), form_.nioKvadrat->y() - 2);
+    // The "2" stands 2 layout pixels right of the field's end and 2 above its top, scaled as
+    // the window is (run again at 120, 144 and 192 dpi).
+    const ScreenCase* screen = ThisScreen();
+    ASSERT_NE(screen, nullptr) << "no case for " << ScreenDpi() << " dpi";
+    const int gap = app::MulDiv(2, screen->textHeight, 13);
+    EXPECT_EQ(form_.Label1->x(), form_.nioKvadrat->geometry().right() + gap);
+    EXPECT_EQ(form_.Label1->y(), form_.nioKvadrat->y() - gap);
 }
 
 } // namespace

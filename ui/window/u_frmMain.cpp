@@ -287,10 +287,12 @@ void TForm1::ShowNoteInRed() {
 // wider unit the "2" moves along. The label is sized to its text as a label sizes itself.
 void TForm1::PlaceSquareMark() {
     const QFontMetrics small(Label1->font());
+    // The layout's 4 x 10 pixels at its place, scaled by the edges as every control is.
+    const QSize least = scale_.Scale(QRect(186, 21, 4, 10)).size();
     Label1->setGeometry(nioKvadrat->geometry().right() + scale_.Scale(2),
                         nioKvadrat->y() - scale_.Scale(2),
-                        std::max(scale_.Scale(4), small.horizontalAdvance(Label1->text())),
-                        std::max(scale_.Scale(10), small.height()));
+                        std::max(least.width(), small.horizontalAdvance(Label1->text())),
+                        std::max(least.height(), small.height()));
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* e) {
@@ -354,9 +356,9 @@ void TForm1::FormCreate(QObject*) {
     Label2->setText(QStringLiteral(
         "Husk at avstanden beregnes på grunnlag av frekvensen for parasittelementet, og ikke "
         "\"det aktive\" elementet som er koblet til fødekabelen!"));
-    // Sizes in the layout's pixels, scaled as the window is: at another resolution the note
-    // keeps its lines.
-    Label2->resize(scale_.Scale(230), scale_.Scale(79));
+    // Sizes in the layout's pixels, scaled as the window is, by the edges (the left and top
+    // ones are where the note stands): at another resolution the note keeps its lines.
+    Label2->resize(scale_.Scale(QRect(203, 19, 230, 79)).size());
 }
 
 void ShowMainWindow(TForm1& form) {
