@@ -47,7 +47,8 @@ summarise() {
 }
 trap summarise EXIT
 
-# The tests a step's output reports as passed and failed: CTest's and node's own summary lines.
+# The tests a step's output reports as passed and failed, and those skipped or cancelled: CTest's
+# and node's own summary lines.
 count_tests() {
     local log=$1
     awk '
@@ -56,9 +57,17 @@ count_tests() {
             for (i = 1; i <= NF; i++) if ($i == "failed") fail += $(i - 2)
             seen = 1
         }
+        /^[[:space:]]*[0-9]+ - .* \((Skipped|Disabled)\)$/ { skipped += 1 }
         /^(ℹ|#) pass [0-9]+$/ { total += $3; seen = 1 }
         /^(ℹ|#) fail [0-9]+$/ { total += $3; fail += $3 }
-        END { if (seen) printf "%d passed, %d failed", total - fail, fail }
+        /^(ℹ|#) (skipped|todo) [0-9]+$/ { skipped += $3 }
+        /^(ℹ|#) cancelled [0-9]+$/ { cancelled += $3 }
+        END {
+            if (!seen) exit
+            printf "%d passed, %d failed", total - fail, fail
+            if (skipped) printf ", %d skipped", skipped
+            if (cancelled) printf ", %d cancelled", cancelled
+        }
     ' "$log"
 }
 

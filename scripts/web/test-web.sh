@@ -36,19 +36,19 @@ scratch_session
 start_xvfb "$SCRATCH"
 track "$XVFB_PID"
 # Each case has five minutes (the test files say so); a whole file, with its three engines, 25.
-# A run in which no case ran (no test file found, every engine left out) fails too.
-out=$(mktemp)
+# The cases are counted per engine from a JUnit report beside the usual output: an engine asked
+# for that ran no case, and a case skipped, fail the run (check-web-cases.py).
+read -ra engines <<<"${AVSTAND_WEB_ENGINES:-chromium firefox webkit}"
+report=$(mktemp --suffix=.xml)
 rc=0
-node --test --test-concurrency=1 --test-timeout=1500000 tests/web/ | tee "$out" || rc=$?
-ran=$(sed -nE 's/^(#|ℹ) pass ([0-9]+)$/\2/p' "$out" | tail -n 1)
-rm -f "$out"
-if [ "$rc" -eq 0 ] && [ "${ran:-0}" -eq 0 ]; then
-    echo "no browser case ran" >&2
-    exit 1
-fi
+node --test --test-concurrency=1 --test-timeout=1500000 --test-reporter=spec \
+    --test-reporter-destination=stdout --test-reporter=junit --test-reporter-destination="$report" \
+    tests/web/ || rc=$?
+scripts/web/check-web-cases.py "$report" "${engines[@]}" || rc=1
+rm -f "$report"
 # Orca itself on the page in each engine, the browser in a window (check_a11y.sh's own X server
 # and session bus). One Orca at a time.
-for engine in ${AVSTAND_WEB_ENGINES:-chromium firefox webkit}; do
+for engine in "${engines[@]}"; do
     echo "== Orca on the page in $engine"
     AVSTAND_ENGINE=$engine timeout 5m tests/a11y/check_a11y.sh tests/a11y/browser.sh \
         orca_page.py --window-manager || rc=1
