@@ -42,8 +42,8 @@ async function chooseEncoding(file, accepted) {
 
 // Serves root on 127.0.0.1:port (0 for any free port); resolves to the listening server. The
 // tests give extra: { path: text } of scripts served beside the site, inject: markup put into
-// every HTML page before its first script, and sent(path, status, bytes): told of each file
-// answered, with the bytes of its body that went out.
+// every HTML page first thing in its head (before anything it loads), and sent(path, status,
+// bytes): told of each request answered, with the bytes of its body that went out.
 export function serveSite(root, port = 0, { inject = "", extra = {}, sent = () => {} } = {}) {
   const top = resolve(root);
   const server = createServer(async (req, res) => {
@@ -58,6 +58,7 @@ export function serveSite(root, port = 0, { inject = "", extra = {}, sent = () =
       let file = normalize(join(top, path));
       if (file !== top && !file.startsWith(top + sep)) {
         res.writeHead(403).end();
+        sent(path, 403, 0);
         return;
       }
       if ((await stat(file)).isDirectory())
@@ -69,7 +70,7 @@ export function serveSite(root, port = 0, { inject = "", extra = {}, sent = () =
         req.headers["accept-encoding"] || "");
       let body = await readFile(twin);
       if (injected)
-        body = Buffer.from(body.toString("utf8").replace(/<script/i, (t) => inject + t));
+        body = Buffer.from(body.toString("utf8").replace(/<head>/i, (t) => t + inject));
       // Revalidated on every use (no-cache) by its tag: an unchanged file costs a 304 only.
       const tag = `"${createHash("sha256").update(body).digest("base64url").slice(0, 22)}"`;
       const headers = {
@@ -91,6 +92,7 @@ export function serveSite(root, port = 0, { inject = "", extra = {}, sent = () =
       res.end(req.method === "HEAD" ? undefined : body);
     } catch {
       res.writeHead(404).end();
+      sent(req.url, 404, 0);
     }
   });
   return new Promise((ok, fail) => {

@@ -358,12 +358,16 @@ export async function launchEngine(name, site, options = {}) {
     inject += '<script src="/__avstand_probe.js"></script>';
   }
   const transfer = { bytes: 0 };
+  // Every request the site could not answer, which a page may not show: a missing style sheet.
+  const refused = [];
   const server = await serveSite(site, 0, {
     extra, inject,
     sent: (path, status, bytes) => {
       transfer.bytes += bytes;
       if (status === 200)
         served.set(path, (served.get(path) || 0) + 1);
+      if (status >= 400)
+        refused.push(`the page asked for ${path} and got ${status}`);
     },
   });
   const url = `http://127.0.0.1:${server.address().port}/`;
@@ -374,7 +378,7 @@ export async function launchEngine(name, site, options = {}) {
   if (!engine)
     throw new Error(`no engine ${name}: ${ENGINES.join(", ")}`);
   return {
-    ...engine, name, server, url, served, transfer,
+    ...engine, name, server, url, served, transfer, refused,
     // Stops the server at once, connections and all, so that the page has no network.
     async stopServer() {
       server.closeAllConnections();

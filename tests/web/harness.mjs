@@ -189,6 +189,7 @@ export class Session {
       this.problems.push("the page has no watcher: was it served by the tests' server?");
     else
       this.problems.push(...got);
+    this.problems.push(...this.env.refused.splice(0));
     if (this.driver.crashed)
       this.problems.push("the page crashed");
   }
@@ -204,6 +205,28 @@ export class Session {
 
   title() {
     return this.driver.evaluate(() => document.title);
+  }
+
+  // How much has run on the page so far: timer and animation-frame callbacks, requests,
+  // resources loaded, and what is still going (open requests, intervals).
+  running() {
+    return this.driver.evaluate(() => window.__avstand.running());
+  }
+
+  // Nothing runs on the page any more: over a few seconds no timer or frame callback runs, no
+  // request starts, none is open, and no interval is set.
+  async checkNothingRuns() {
+    const before = await this.running();
+    await new Promise((r) => setTimeout(r, 2000));
+    const after = await this.running();
+    const moved = Object.keys(after).filter((k) => after[k] !== before[k]);
+    check(moved.length === 0 && after.open === 0 && after.intervals === 0,
+          `still running after the end: ${JSON.stringify(before)} then ${JSON.stringify(after)}`);
+  }
+
+  // The titles the page's scripts gave it, in turn (not the one its HTML has).
+  titlesSet() {
+    return this.driver.evaluate(() => window.__avstand.titles);
   }
 
   // The page's size in CSS pixels.
@@ -286,6 +309,12 @@ export class Session {
       last = png;
       return same;
     }, "the page to settle");
+  }
+
+  // The caption bar inside the window's frame, in the window's coordinates.
+  captionBar() {
+    const bar = this.origin[1] - this.frame.top - this.frame.border;
+    return [0, -bar, CLIENT[0], bar];
   }
 
   // The middle of the close box at the right end of the caption bar, in the window's coordinates.

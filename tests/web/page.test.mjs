@@ -30,7 +30,12 @@ after(async () => {
 
 test("the window, centred and captioned, with its start values", async () => {
   await withSession(env, async (s) => {
+    // The page is named by the program after its window, and the window's caption bar shows
+    // the name, as in a picture of it.
     check(await s.title() === CAPTION, `page title ${await s.title()}`);
+    const titles = await s.titlesSet();
+    check(titles.includes(CAPTION), `the program never named its page: ${JSON.stringify(titles)}`);
+    await s.checkLooksLike("caption", s.captionBar());
     const f = s.frame;
     const [left, right] = [f.left, VIEWPORT.width - 1 - f.right];
     const [top, bottom] = [f.top, VIEWPORT.height - 1 - f.bottom];
@@ -138,6 +143,10 @@ test(`Ctrl+V pastes the browser's clipboard, Ctrl+X cuts to it (${clipboardHow[e
     await s.key("End", ...Array(3).fill("Backspace"), "Control+v");
     const pasted = await s.fieldText(NIO_KVADRAT);
     check(pasted === "12,5", `the field holds ${JSON.stringify(pasted)} after Ctrl+V`);
+    // Another text on the clipboard before the cut (the field's copy just put "12,5" there), so
+    // that only the cut can bring "12,5" back.
+    await s.driver.setClipboard("99");
+    check((await s.clipboard()) === "99", "the clipboard does not hold the text put on it");
     await s.drag(NIO_KVADRAT);
     const cut = await s.copiedBy("Control+x");
     check(cut === "12,5", `${JSON.stringify(cut)} was cut, not 12,5`);
@@ -299,7 +308,10 @@ for (const [how, endIt] of Object.entries(ENDINGS)) {
       await endIt(s);
       const ended = await waitUntil(() => s.ended(), "the page to say the program has ended");
       check(ended === "Programmet er avsluttet.", `the page says ${JSON.stringify(ended)}`);
-      await new Promise((r) => setTimeout(r, 3000));
+      // A moment for what the end itself sets going (the caret's last blink, the reader's
+      // delayed focus), then nothing more.
+      await new Promise((r) => setTimeout(r, 1000));
+      await s.checkNothingRuns();
     });
   });
 }

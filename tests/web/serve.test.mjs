@@ -58,11 +58,34 @@ test("an unchanged file is revalidated with a 304, a changed tag gets the file",
 });
 
 test("nothing outside the site is served", async () => {
-  for (const path of ["/../package.json", "/%2e%2e/%2e%2e/README.md", "/..%2f..%2fREADME.md"]) {
-    const res = await rawGet(path, {});
-    assert.ok(res.statusCode >= 400 && res.statusCode < 500, `${path}: ${res.statusCode}`);
+  // The request lines go out as written: node's own client would take the dot segments out
+  // before sending. Each names the project's README, two folders above the site.
+  const readme = await readFile(new URL("../../README.md", import.meta.url), "utf8");
+  for (const path of ["/../../README.md", "/%2e%2e/%2e%2e/README.md", "/..%2f..%2fREADME.md",
+                      "/.%2e/.%2e/README.md", "/%2e%2e%2f%2e%2e%2fREADME.md"]) {
+    const { status, body } = await rawRequestLine(path);
+    assert.ok(status >= 400 && status < 500, `${path}: ${status}`);
+    assert.ok(!body.includes(readme.slice(0, 200)), `${path}: the README came back`);
   }
 });
+
+// Sends "GET path" exactly as given, on a socket of its own; the status and the body's text.
+async function rawRequestLine(path) {
+  const { connect } = await import("node:net");
+  const { port } = server.address();
+  return new Promise((ok, fail) => {
+    const chunks = [];
+    const socket = connect(port, "127.0.0.1", () =>
+      socket.write(`GET ${path} HTTP/1.1\r\nHost: 127.0.0.1:${port}\r\nConnection: close\r\n\r\n`));
+    socket.on("data", (c) => chunks.push(c));
+    socket.on("error", fail);
+    socket.on("end", () => {
+      const text = Buffer.concat(chunks).toString("latin1");
+      const status = Number(/^HTTP\/1\.[01] (\d{3})/.exec(text)?.[1]);
+      ok({ status, body: text.slice(text.indexOf("\r\n\r\n") + 4) });
+    });
+  });
+}
 
 // A GET whose body is read as it travels, without fetch's decoding.
 async function rawGet(path, headers) {

@@ -1,14 +1,21 @@
 // SPDX-FileCopyrightText: 2026 The Avstand developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Put into every page the tests load, before its own scripts: keeps whatever the page throws,
-// rejects unhandled or logs as an error, and the text the program last asked the browser to copy,
-// in window.__avstand for the tests to read in any engine.
+// Put into every page the tests load, first in its head: keeps whatever the page throws, fails to
+// load, rejects unhandled or logs as an error, the titles scripts give the page, what runs, and the
+// text the program last asked the browser to copy, in window.__avstand for the tests to read in
+// any engine.
 (() => {
   const kept = (window.__avstand = { problems: [], copied: null });
   const text = (x) => (x && x.message !== undefined
     ? `${x.name || "Error"}: ${x.message}${x.stack ? `\n${x.stack}` : ""}` : String(x));
   window.addEventListener("error", (e) =>
     kept.problems.push(`page error: ${e.message || text(e.error)}`));
+  // A file an element asks for and does not get (a style sheet, an icon, a script): its error
+  // does not bubble, so it is taken on its way down.
+  window.addEventListener("error", (e) => {
+    if (e.target !== window)
+      kept.problems.push(`failed to load ${e.target.src || e.target.href || e.target.tagName}`);
+  }, true);
   window.addEventListener("unhandledrejection", (e) =>
     kept.problems.push(`unhandled rejection: ${text(e.reason)}`));
   document.addEventListener("securitypolicyviolation", (e) =>
@@ -18,6 +25,43 @@
     kept.problems.push(`console error: ${args.map(String).join(" ")}`);
     error(...args);
   };
+  // Each title a script gives the page once its HTML has been read (which has one too): the
+  // program names its page after its window.
+  kept.titles = [];
+  document.addEventListener("DOMContentLoaded", () => {
+    new MutationObserver(() => kept.titles.push(document.title))
+      .observe(document.head, { subtree: true, childList: true, characterData: true });
+  });
+  // What runs: timer and animation-frame callbacks, intervals set and not cleared, requests
+  // started and not yet answered; so that a test can tell that nothing is left running once the
+  // program has ended.
+  const activity = (kept.activity = { callbacks: 0, frames: 0, requests: 0, open: 0 });
+  const intervals = new Set();
+  const counted = (f, key) => (typeof f === "function"
+    ? function (...args) { activity[key]++; return f.apply(this, args); } : f);
+  const { setTimeout: timeout, setInterval: interval, clearInterval: clear } = window;
+  const frame = window.requestAnimationFrame;
+  window.setTimeout = (f, ...rest) => timeout.call(window, counted(f, "callbacks"), ...rest);
+  window.setInterval = (f, ...rest) => {
+    const id = interval.call(window, counted(f, "callbacks"), ...rest);
+    intervals.add(id);
+    return id;
+  };
+  window.clearInterval = (id) => {
+    intervals.delete(id);
+    return clear.call(window, id);
+  };
+  window.requestAnimationFrame = (f) => frame.call(window, counted(f, "frames"));
+  const fetch = window.fetch;
+  window.fetch = (...args) => {
+    activity.requests++;
+    activity.open++;
+    const answer = fetch.apply(window, args);
+    answer.finally(() => activity.open--).catch(() => {});
+    return answer;
+  };
+  kept.running = () => ({ ...activity, intervals: intervals.size,
+                          resources: performance.getEntriesByType("resource").length });
   // The copy as the program hands it over; whether the browser then takes it is its own affair.
   const clipboard = navigator.clipboard;
   if (clipboard && clipboard.writeText) {
