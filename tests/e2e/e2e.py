@@ -31,7 +31,10 @@ CLIENT = (466, 438)
 FULL_HINTING = os.path.join(os.path.dirname(os.path.abspath(__file__)), "full-hinting.conf")
 # Tahoma's text height (ascent plus descent) at its 8 points' pixels at each resolution: the
 # window's positions and sizes scale by its ratio to 13.
-SCALED_TEXT_HEIGHT = {96: 13, 192: 25}
+SCALED_TEXT_HEIGHT = {96: 13, 120: 16, 144: 19, 192: 25}
+# The client size at each resolution: each edge of the 466 x 438 layout scaled by the text height
+# and rounded (truncated, the width at 120 dpi would be 573).
+SCALED_CLIENT = {96: (466, 438), 120: (574, 539), 144: (681, 640), 192: (896, 842)}
 WAIT = 30.0  # seconds for anything to appear; generous for the sanitizer build (see --wait)
 
 
@@ -318,6 +321,9 @@ class Session(ProgramSession):
         if self.dpi != 96:
             subprocess.run(["xrdb", "-merge"], input=f"Xft.dpi: {self.dpi}\n".encode(), env=self.env,
                            check=True, timeout=WAIT)
+            resources = self.tool("xrdb", "-query")
+            check(re.search(rf"^Xft\.dpi:\s*{self.dpi}$", resources, re.M),
+                  f"the display's resources do not give {self.dpi} dpi: {resources!r}")
         self.procs.append(subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
                                            stdout=subprocess.DEVNULL,
                                            stderr=self.log("openbox.log")))
@@ -665,17 +671,25 @@ def text_area(box):
     return (x + 3, y + 3, w - 6, h - 6)
 
 
+CARET_BLINK_S = 0.5
+
+
 def check_label_reads(s, label, text, shot=None):
     """The label shows text (in shot, else now): its ink equals that of text typed into
     nioKvadrat, which takes the focus."""
     shot = shot or s.shot()
     replace_text(s, NIO_KVADRAT, text)
-    # Tab takes the focus, and with it the caret, out of the field.
+    # Tab takes the focus, and with it the caret, out of the field: the text's ink then stays as
+    # it is for longer than a blink (half a second), where a caret still there would come or go.
     s.key("Tab")
-    want = wait_until(lambda: (lambda d: d if len(d) and width(d) < 80 else None)(
-        dark(s.shot(), text_area(NIO_KVADRAT))), "the typed text")
-    wait_until(lambda: dark(s.shot(), text_area(NIO_KVADRAT)) == want, "the caret to go")
-    want = dark(s.shot(), text_area(NIO_KVADRAT))
+
+    def steady():
+        first = dark(s.shot(), text_area(NIO_KVADRAT))
+        time.sleep(CARET_BLINK_S + 0.1)
+        ink = dark(s.shot(), text_area(NIO_KVADRAT))
+        return ink if ink == first and len(ink) and width(ink) < 80 else None
+
+    want = wait_until(steady, "the typed text, without the caret")
     got = dark(shot, text_area(label))
     check(got == want, f"the label at {label[:2]} does not read {text!r} "
           f"({len(got ^ want)} pixels of ink differ)")
@@ -750,12 +764,14 @@ def case_results(s):
 
 
 def case_scaled(s):
-    # At twice the resolution (192 dpi) the fonts are twice their points' pixels (8 points are 21
-    # pixels), and the window grows by Tahoma's text height there, 25 against 13 at 96 dpi.
+    # At a desktop's 120, 144 or 192 dpi the window grows by Tahoma's text height there (16, 19
+    # or 25 against 13 at 96 dpi), each edge rounded. (The fonts' sizes are checked on the
+    # offscreen screen, window.dpi*.)
     wid = s.start()
     info = window_info(s, wid)
-    check((int(info["Width"]), int(info["Height"])) == (896, 842),
-          f"scaled client size {info['Width']}x{info['Height']}, not 896x842")
+    want = SCALED_CLIENT[s.dpi]
+    check((int(info["Width"]), int(info["Height"])) == want,
+          f"scaled client size {info['Width']}x{info['Height']}, not {want[0]}x{want[1]}")
 
 
 CASES = {
@@ -769,6 +785,8 @@ CASES = {
     "alt_f4": (case_alt_f4, {}),
     "results": (case_results, {"FONTCONFIG_FILE": FULL_HINTING}),
     "scaled": (case_scaled, {}, 192),
+    "scaled_120": (case_scaled, {}, 120),
+    "scaled_144": (case_scaled, {}, 144),
     "framed_centred": (case_framed_centred, {}),
     "framed_centred_scaled": (case_framed_centred, {}, 192),
     "dark_theme": (case_dark_theme, {}),

@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScreen>
 #include <QTemporaryFile>
 #include <gtest/gtest.h>
 
@@ -31,11 +32,12 @@ int main(int argc, char** argv) {
     // desktop set to 125 % (120) or 150 % (144) has.
     const QByteArray dpiOption("--dpi=");
     QTemporaryFile screenConfig;
+    int dpi = 0;
     for (int i = 1; i < argc; ++i) {
         const QByteArray arg(argv[i]);
         if (!arg.startsWith(dpiOption))
             continue;
-        const int dpi = arg.mid(dpiOption.size()).toInt();
+        dpi = arg.mid(dpiOption.size()).toInt();
         const QJsonObject screen{{"name", "offscreen"},  {"x", 0},         {"y", 0},
                                  {"width", 1920},        {"height", 1200}, {"logicalDpi", dpi},
                                  {"logicalBaseDpi", 96}, {"dpr", 1.0}};
@@ -53,6 +55,15 @@ int main(int argc, char** argv) {
     app::BeforeApplication();
 #endif
     QApplication application(argc, argv);
+    // Tests that expect another resolution must not pass on the usual one.
+    if (dpi > 0) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const int got = qRound(screen->logicalDotsPerInchY() * screen->devicePixelRatio());
+        if (got != dpi) {
+            std::fprintf(stderr, "error: the screen has %d dpi, not the %d asked for\n", got, dpi);
+            return 1;
+        }
+    }
     // The pixel tests are measured in Tahoma: in another font they would check another layout.
     const QString tahoma = QStringLiteral("Tahoma");
 #ifdef AVSTAND_TEST_APP_LAYER

@@ -337,7 +337,13 @@ test("the site carries the licence text of everything in it", async () => {
   try {
     const page = await (await fetch(`${env.url}licenses/`)).text();
     const links = [...page.matchAll(/href="([^"]+)"/g)].map((m) => m[1]).filter((h) => h !== "../");
-    check(links.length >= 5, `only ${links.length} licence links`);
+    // The program's own, Qt's (its licence and Debian's record of its authors), the font's, and
+    // those of the runtime emscripten and its C library put into the program: each of them.
+    const want = ["avstand-GPL-3.0-or-later.txt", "qt/LGPL-3.0-only.txt", "qt/debian-copyright",
+                  "tahoma-fonts-wine-copyright.txt", "emscripten-copyright.txt",
+                  "glibc-COPYING.LIB.txt"];
+    check(JSON.stringify([...links].sort()) === JSON.stringify([...want].sort()),
+          `the licence links are ${JSON.stringify(links)}, not ${JSON.stringify(want)}`);
     for (const href of links) {
       const res = await fetch(new URL(href, `${env.url}licenses/`));
       check(res.ok && (await res.text()).length > 500, `${href}: ${res.status}`);
