@@ -674,20 +674,20 @@ def text_area(box):
 CARET_BLINK_S = 0.5
 
 
-def check_label_reads(s, label, text, shot=None):
+def check_label_reads(s, label, text, shot=None, field=NIO_KVADRAT):
     """The label shows text (in shot, else now): its ink equals that of text typed into
-    nioKvadrat, which takes the focus."""
+    nioKvadrat (where field is in the window), which takes the focus."""
     shot = shot or s.shot()
-    replace_text(s, NIO_KVADRAT, text)
+    replace_text(s, field, text)
     # Tab takes the focus, and with it the caret, out of the field: the text's ink then stays as
     # it is for longer than a blink (half a second), where a caret still there would come or go.
     s.key("Tab")
 
     def steady():
-        first = dark(s.shot(), text_area(NIO_KVADRAT))
+        first = dark(s.shot(), text_area(field))
         time.sleep(CARET_BLINK_S + 0.1)
-        ink = dark(s.shot(), text_area(NIO_KVADRAT))
-        return ink if ink == first and len(ink) and width(ink) < 80 else None
+        ink = dark(s.shot(), text_area(field))
+        return ink if ink == first and len(ink) and width(ink) < field[2] - 3 else None
 
     want = wait_until(steady, "the typed text, without the caret")
     got = dark(shot, text_area(label))
@@ -733,26 +733,25 @@ def case_layout_keys(s):
         check_layout_keys(s, box, LAYOUT_KEYS[layout], layout)
 
 
-def case_results(s):
-    # Each Beregn! computes its result from the fields' numbers, and a key typed into F2 moves
-    # F2/F1 at once; every result reads exactly, to its last digit. The window shows the start
-    # values' results from the start, so new numbers go in first, each of which changes the result
-    # its button shows. (Run on another machine's build under its emulator, this checks the
-    # reading of numbers and the writing of results there.)
-    s.start()
+def check_results(s, at=lambda rect: rect):
+    """Each Beregn! computes its result from the fields' numbers, and a key typed into F2 moves
+    F2/F1 at once; every result reads exactly, to its last digit. The window shows the start
+    values' results from the start, so new numbers go in first, each of which changes the result
+    its button shows. at(rect) is where a rectangle of the layout is in the window (a scaled
+    window's)."""
     for box, text in ((NIO_FREQ, "14.2"), (NIO_F1, "3.5"), (NIO_F2, "3.85"),
                       (NIO_KVADRAT, "1000")):
-        replace_text(s, box, text)
+        replace_text(s, at(box), text)
     before = s.shot()
     for button, label in ((BUTTON1, NL_AVSTAND), (BUTTON3, NL_AVSTAND2), (BUTTON2, NL_DIAM)):
-        s.click(centre(button))
-        wait_until(lambda: s.shot().region(label) != before.region(label),
+        s.click(centre(at(button)))
+        wait_until(lambda: s.shot().region(at(label)) != before.region(at(label)),
                    f"the result at {label[:2]} to follow its Beregn!")
     results = s.shot()
-    s.click(centre(NIO_F2))
+    s.click(centre(at(NIO_F2)))
     s.key("End")
     s.type("5")
-    wait_until(lambda: s.shot().region(NUMLAB1) != results.region(NUMLAB1),
+    wait_until(lambda: s.shot().region(at(NUMLAB1)) != results.region(at(NUMLAB1)),
                "F2/F1 to follow the key typed into F2")
     ratio = s.shot()
     # 14.2 MHz with 1.4 mm: 55.345 mm; 3.5 and 3.85 MHz at 50 ohm: 264.011 mm; 1000 mm²:
@@ -760,7 +759,14 @@ def case_results(s):
     for label, text, shot in ((NL_AVSTAND, "55.3", results), (NL_AVSTAND2, "264.0", results),
                               (NL_DIAM, "35.7", results),
                               (NUMLAB1, label_text(3.855 / 3.5, 8), ratio)):
-        check_label_reads(s, label, text, shot)
+        check_label_reads(s, at(label), text, shot, field=at(NIO_KVADRAT))
+
+
+def case_results(s):
+    # (Run on another machine's build under its emulator, this checks the reading of numbers and
+    # the writing of results there.)
+    s.start()
+    check_results(s)
 
 
 def case_scaled(s):

@@ -23,7 +23,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from e2e import (BUTTON2, BUTTON3, BUTTON4, CLIENT, CLIPBOARD_MARK, GROUP1,  # noqa: E402
                  GROUP2, GROUP3, LAYOUT_KEYS, NIO_F1, NIO_F2, NIO_FREQ, NIO_KVADRAT,
                  NL_AVSTAND, NL_AVSTAND2, NL_DIAM, NUMLAB1, TITLE, WAIT, Session, centre,
-                 check, check_label_reads, check_layout_keys, check_start_view, dark,
+                 check, check_label_reads, check_layout_keys, check_results,
+                 check_start_view, dark,
                  field_text, label_text, replace_text, run_case, wait_until,
                  width, window_info)
 
@@ -294,8 +295,8 @@ def case_scaled(s):
     # At 125 % and 150 % display scaling (the prefix's LogPixels) the window opens scaled: the
     # fonts by the resolution (8 points are 13 and 16 pixels), the client area and every control
     # by the text height (16 and 19 against 13: 574 x 539 and 681 x 640); its texts are as wide
-    # as GDI's Tahoma at the scaled size and none is cut, the fields take keys, the buttons work,
-    # and Avslutt ends it with 0.
+    # as GDI's Tahoma at the scaled size and none is cut, every result reads exactly after its
+    # Beregn! and F2/F1 after a key, and Avslutt ends it with 0.
     wid = s.start()
     info = window_info(s, wid)
     size = (int(info["Width"]), int(info["Height"]))
@@ -303,16 +304,7 @@ def case_scaled(s):
     check(size == want, f"client size {size[0]}x{size[1]} at {s.dpi} dpi, not {want[0]}x{want[1]}")
     for text, got, w in check_texts_as_gdi_draws(s):
         print(f"  {got:4d} px, GDI {w:4d} px: {text}")
-    before = s.shot()
-    s.click(centre(scaled(NIO_F2, s.dpi)))
-    s.key("End")
-    s.type("5")
-    wait_until(lambda: s.shot().region(scaled(NUMLAB1, s.dpi)) !=
-               before.region(scaled(NUMLAB1, s.dpi)), "F2/F1 to follow the key typed into F2")
-    before = s.shot()
-    s.click(centre(scaled(BUTTON3, s.dpi)))
-    wait_until(lambda: s.shot().region(scaled(NL_AVSTAND2, s.dpi)) !=
-               before.region(scaled(NL_AVSTAND2, s.dpi)), "Beregn! to write the spacing")
+    check_results(s, lambda rect: scaled(rect, s.dpi))
     s.click(centre(scaled(BUTTON4, s.dpi)))
     check(s.wait_exit() == 0, f"exit code {s.app.returncode}")
 
