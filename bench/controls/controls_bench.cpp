@@ -49,6 +49,16 @@ void ShowExposed(QWidget& window) {
     QApplication::processEvents();
 }
 
+// An entry field where the window's F1 stands, in window, shown.
+TNumIO2* ShownField(QWidget& window) {
+    auto* field = new TNumIO2(&window);
+    field->setGeometry(12, 57, 271, 25);
+    field->SetLeftSpace(160);
+    window.resize(466, 140);
+    ShowExposed(window);
+    return field;
+}
+
 void SendKey(QWidget* w, Qt::Key key) {
     const QString text = key < 0x100 ? QString(QChar(key)) : QString();
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
@@ -90,11 +100,7 @@ BENCHMARK(BM_NumIO2KeyIntoNumLab);
 // read as a result label reads it.
 void BM_NumIO2KeyIntoLongText(benchmark::State& state) {
     QWidget window;
-    auto* field = new TNumIO2(&window);
-    field->setGeometry(12, 57, 271, 25);
-    field->SetLeftSpace(160);
-    window.resize(466, 140);
-    ShowExposed(window);
+    TNumIO2* field = ShownField(window);
     field->SetText(QStringLiteral("1.") + QString(static_cast<qsizetype>(state.range(0)), u'7'));
     field->setFocus();
     SendKey(field, Qt::Key_End);
@@ -118,11 +124,7 @@ BENCHMARK(BM_NumIO2KeyIntoLongText)
 // nothing changed, which happens twice a second for as long as the field has the focus.
 void BM_NumIO2BlinkRepaint(benchmark::State& state) {
     QWidget window;
-    auto* field = new TNumIO2(&window);
-    field->setGeometry(12, 57, 271, 25);
-    field->SetLeftSpace(160);
-    window.resize(466, 140);
-    ShowExposed(window);
+    TNumIO2* field = ShownField(window);
     field->SetText(QString(static_cast<qsizetype>(state.range(0)), u'7'));
     for (auto _ : state)
         field->repaint();

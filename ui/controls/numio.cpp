@@ -43,8 +43,9 @@ NumKeyInput KeyInput(const QKeyEvent* e) {
 } // namespace
 
 // Where the text sits in the box and which of its characters show. Positions come from summed
-// character advances rather than a full text layout, so that a text of a million digits costs one
-// linear pass when it changes; painting, the caret and the mouse then work on the visible run.
+// character advances rather than a full text layout (NumTextPlace), so that a text of a million
+// digits costs little when it changes; painting, the caret and the mouse then work on the visible
+// run.
 struct TNumIO2::Layout {
     QFontMetricsF fm;
     std::array<double, 128> advances{}; // per ASCII character, filled lazily
