@@ -101,8 +101,9 @@ qt_lock() {
 # configures it into WORK/build. TIME says, in words, how long a build takes on 2 cores.
 qt_build_cached() {
   local name=$1 prefix=$2 time=$3 configure=$4 mode=${5:-} work="$2.work" started src elapsed left
-  started=$(date +%s)
   qt_lock "$name" "$prefix" || return 1
+  # The limit counts from here: the wait for another build is bounded by its own.
+  started=$(date +%s)
   if [ -f "$prefix/.complete" ]; then
     echo "Qt for $name is in $prefix"
     return 0
