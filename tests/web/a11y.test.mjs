@@ -6,14 +6,13 @@
 // program once and the mirror after it; a reader's press and focus reaching the program; a new
 // result said in a live region; the error box an alert dialog; and axe-core finding nothing.
 // AVSTAND_WEB_ENGINES picks engines (all three by default). Run by scripts/web/test-web.sh.
-import { after, before, describe, test as nodeTest } from "node:test";
-import { DEVICES, ENGINES } from "./engines.mjs";
+import { describe } from "node:test";
+import { DEVICES } from "./engines.mjs";
 import {
-  NIO_F1, NIO_F2, NIO_KVADRAT, centre, check, launch, waitUntil, withSession,
+  ASKED_ENGINES, NIO_F1, NIO_F2, NIO_KVADRAT, centre, check, sharedEngine, test, waitUntil,
+  withSession,
 } from "./harness.mjs";
 
-const test = (name, body) => nodeTest(name, { timeout: 5 * 60 * 1000 }, body);
-const engines = (process.env.AVSTAND_WEB_ENGINES || ENGINES.join(" ")).split(/\s+/).filter(Boolean);
 
 // What a desktop reader reads from the window through AT-SPI, in the tree's order.
 const TREE = [
@@ -71,14 +70,8 @@ async function waitMirror(s, what, probe) {
   }, what);
 }
 
-for (const engine of engines) describe(engine, () => {
-let env;
-before(async () => {
-  env = await launch(engine);
-});
-after(async () => {
-  await env?.close();
-});
+for (const engine of ASKED_ENGINES) describe(engine, () => {
+const env = sharedEngine(engine);
 
 test("the mirror holds every control as the desktop's tree does, each over its control", async () => {
   await withSession(env, async (s) => {
@@ -188,14 +181,8 @@ async function checkAxe(s, when) {
 
 // On a phone the reader's tree is Chromium's: every control in it, named, with its text, and
 // each element inside the page that the phone shows whole, for touch to find.
-describe("chromium, on phones", { skip: !engines.includes("chromium") }, () => {
-  let env;
-  before(async () => {
-    env = await launch("chromium");
-  });
-  after(async () => {
-    await env?.close();
-  });
+describe("chromium, on phones", { skip: !ASKED_ENGINES.includes("chromium") }, () => {
+  const env = sharedEngine("chromium");
   for (const [device, phone] of Object.entries(DEVICES)) {
     test(`${device}: the tree Chromium hands its reader`, async () => {
       await withSession(env, async (s) => {

@@ -6,7 +6,8 @@
 // pixels.
 import { readFileSync, writeFileSync } from "node:fs";
 import { fileURLToPath } from "node:url";
-import { launchEngine } from "./engines.mjs";
+import { after, before, test as nodeTest } from "node:test";
+import { ENGINES, launchEngine } from "./engines.mjs";
 import { decodePng } from "./png.mjs";
 
 
@@ -154,6 +155,27 @@ class Shot {
 // The engine named, and the site served on 127.0.0.1; one of each for a group of cases.
 export function launch(engine = "chromium", options = {}) {
   return launchEngine(engine, SITE, options);
+}
+
+// The engines AVSTAND_WEB_ENGINES names (all three when it is unset or empty).
+export const ASKED_ENGINES =
+  (process.env.AVSTAND_WEB_ENGINES || ENGINES.join(" ")).split(/\s+/).filter(Boolean);
+
+// A case that hangs fails after five minutes rather than holding up the run.
+export const test = (name, body) => nodeTest(name, { timeout: 5 * 60 * 1000 }, body);
+
+// The engine the cases of a suite share: launched before its first case and closed after its
+// last. The object is filled in once the engine runs, so that the cases can name it from the
+// start.
+export function sharedEngine(engine) {
+  const env = {};
+  before(async () => {
+    Object.assign(env, await launch(engine));
+  });
+  after(async () => {
+    await env.close?.();
+  });
+  return env;
 }
 
 // The program on a fresh page. Whatever the page throws, rejects unhandled, or logs as an

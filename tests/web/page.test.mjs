@@ -6,27 +6,15 @@
 // Every case fails when the page throws, rejects unhandled, logs an error, or the program aborts,
 // up to a moment after its last step. AVSTAND_WEB_ENGINES picks engines (all three by default).
 // Run by scripts/web/test-web.sh, which gives Firefox and WebKit an X display.
-import { after, before, describe, test as nodeTest } from "node:test";
-import { ENGINES } from "./engines.mjs";
+import { describe } from "node:test";
 import {
   BUTTON1, BUTTON3, BUTTON4, CAPTION, CLIENT, NIO_DIA, NIO_F1, NIO_F2, NIO_FREQ, NIO_KVADRAT, NL_AVSTAND,
   NL_AVSTAND2, NL_DIAM, NOTE, NUMLAB1, BUTTON2, VIEWPORT, centre, check, dark, launch,
-  changedRect, sameInk, textArea, waitUntil, withSession,
+  changedRect, sameInk, textArea, waitUntil, withSession, ASKED_ENGINES, sharedEngine, test,
 } from "./harness.mjs";
 
-// A case that hangs fails after five minutes rather than holding up the run.
-const test = (name, body) => nodeTest(name, { timeout: 5 * 60 * 1000 }, body);
-
-const engines = (process.env.AVSTAND_WEB_ENGINES || ENGINES.join(" ")).split(/\s+/).filter(Boolean);
-
-for (const engine of engines) describe(engine, () => {
-let env;
-before(async () => {
-  env = await launch(engine);
-});
-after(async () => {
-  await env?.close();
-});
+for (const engine of ASKED_ENGINES) describe(engine, () => {
+const env = sharedEngine(engine);
 
 test("the window, centred and captioned, with its start values", async () => {
   await withSession(env, async (s) => {

@@ -5,17 +5,12 @@
 // side, drawn at the screen's own resolution; a tap on an entry field brings up the screen's
 // decimal keyboard, whose text goes through the field's own key rules; the buttons work by tap.
 // Firefox and WebKit have no phone to emulate under their WebDriver. Run by scripts/web/test-web.sh.
-import { after, before, describe, test as nodeTest } from "node:test";
+import { describe } from "node:test";
 import { DEVICES } from "./engines.mjs";
 import {
   BUTTON2, BUTTON3, BUTTON4, NIO_F1, NIO_F2, NIO_KVADRAT, NL_AVSTAND2, NL_DIAM, NUMLAB1, centre,
-  check, launch, waitUntil, withSession,
+  check, waitUntil, withSession, ASKED_ENGINES, sharedEngine, test,
 } from "./harness.mjs";
-
-// A case that hangs fails after five minutes rather than holding up the run.
-const test = (name, body) => nodeTest(name, { timeout: 5 * 60 * 1000 }, body);
-
-const engines = (process.env.AVSTAND_WEB_ENGINES || "chromium").split(/\s+/);
 
 // A tablet on its side, where the window fits unscaled: the labels are read there, pixel for
 // pixel against text typed into a field, as on the desktop. At desktop sizes nothing changes.
@@ -27,14 +22,8 @@ async function atFullSize(s) {
   check(content === "width=device-width, initial-scale=1", `the page's viewport is ${content}`);
 }
 
-describe("chromium, emulating a phone", { skip: !engines.includes("chromium") }, () => {
-  let env;
-  before(async () => {
-    env = await launch("chromium");
-  });
-  after(async () => {
-    await env?.close();
-  });
+describe("chromium, emulating a phone", { skip: !ASKED_ENGINES.includes("chromium") }, () => {
+  const env = sharedEngine("chromium");
   // The phone's own three device pixels to one, where the window's fit is checked; elsewhere one,
   // so that at full size the labels draw as on the desktop and are read pixel for pixel.
   const onPhone = (body, phone = { deviceScaleFactor: 1 }) => withSession(env, body, { phone });
