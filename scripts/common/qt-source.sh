@@ -72,7 +72,12 @@ qt_build_limit_s() {
 # for its install) has hung: the lock is stale, and that fails, with the holder's log's tail.
 qt_lock() {
   local name=$1 prefix=$2 since log wait me
-  exec 9>>"$prefix.lock"
+  # On a new machine the cache's folder is not there yet.
+  mkdir -p "$(dirname "$prefix")"
+  if ! exec 9>>"$prefix.lock"; then
+    echo "cannot open the lock $prefix.lock of the build of Qt for $name" >&2
+    return 1
+  fi
   if ! flock -n 9; then
     since= log=
     [ -f "$prefix.holder" ] && read -r since log <"$prefix.holder"

@@ -40,4 +40,13 @@ fi
 [ $(($(date +%s) - t0)) -le 10 ] || fail "the waiter waited $(($(date +%s) - t0)) s for a stale lock"
 grep -q "the lock $tmp/qt.lock is stale" "$tmp/waiter.out" || fail "no word of the stale lock: $(cat "$tmp/waiter.out")"
 grep -q "the holder's last words" "$tmp/waiter.out" || fail "the holder's log is not shown: $(cat "$tmp/waiter.out")"
+# A new machine: the cache's folder does not exist yet.
+exec 9>&-
+kill "$holder" 2>/dev/null || true
+holder=
+qt_lock Fresh "$tmp/new/cache/qt" >"$tmp/fresh.out" 2>&1 ||
+  fail "no lock in a folder not yet made: $(cat "$tmp/fresh.out")"
+[ -s "$tmp/new/cache/qt.holder" ] || fail "the fresh lock's holder was not noted"
+exec 9>&-
+
 echo "qt_lock: a freed lock is taken, a stale one reported with its holder's log"
