@@ -106,6 +106,8 @@ class ChromiumPage extends LibraryPage {
   // What the screen shows, one pixel per CSS pixel of the screen (a phone's zoomed-out page is
   // smaller in it than its own CSS pixels, in which the mouse and touch are placed).
   screenshot(clip) { return this.page.screenshot({ scale: "css", ...(clip ? { clip } : {}) }); }
+  // What the screen shows at its own pixels, the device pixel ratio to each CSS pixel.
+  deviceShot() { return this.page.screenshot({ scale: "device" }); }
   setViewport(width, height) { return this.page.setViewportSize({ width, height }); }
   press(name) { return this.page.keyboard.press(name); }
   // A key exactly as a layout sends it, through the browser's own input pipeline.
@@ -133,9 +135,10 @@ async function launchChromium({ persistent = false } = {}) {
   return {
     caps: { installability: true },
     newContext: (options = {}) => (shared ? Promise.resolve(shared) : browser.newContext(options)),
-    async newPage({ viewport, phone = false, origin, locale }) {
+    async newPage({ viewport, phone = false, origin, locale, ratio }) {
       const context = shared || await browser.newContext({
         ...(phone ? { ...PHONE, ...(phone === true ? {} : phone) } : { viewport }),
+        ...(ratio && !phone ? { deviceScaleFactor: ratio } : {}),
         ...(locale ? { locale } : {}),
       });
       if (origin)
@@ -160,6 +163,7 @@ async function launchChromium({ persistent = false } = {}) {
 
 class FirefoxPage extends LibraryPage {
   screenshot(clip) { return this.page.screenshot(clip ? { clip } : {}); }
+  deviceShot() { return this.page.screenshot(); }
   setViewport(width, height) { return this.page.setViewport({ width, height }); }
   async press(name) {
     const keys = chord(name);
@@ -172,7 +176,8 @@ class FirefoxPage extends LibraryPage {
   layoutKey(code, key, shift) { return pageLayoutKey(this, code, key, shift); }
 }
 
-async function launchFirefox() {
+// options.ratio: the device pixel ratio of every page (Firefox's own setting for it).
+async function launchFirefox({ ratio } = {}) {
   const browser = await puppeteer.launch({
     browser: "firefox", executablePath: FIREFOX, headless: false,
     env: { ...process.env, MOZ_CRASHREPORTER_DISABLE: "1" },
@@ -181,6 +186,7 @@ async function launchFirefox() {
       "dom.events.testing.asyncClipboard": true,
       "network.captive-portal-service.enabled": false,
       "browser.safebrowsing.update.enabled": false,
+      ...(ratio ? { "layout.css.devPixelsPerPx": String(ratio) } : {}),
     },
   });
   return {
@@ -234,6 +240,7 @@ class WebKitPage {
   async screenshot() {
     return Buffer.from(await this.cmd("GET", "/screenshot"), "base64");
   }
+  deviceShot() { return this.screenshot(); }
   // The window's outer size is what WebDriver sets: the difference is the browser's own chrome.
   async setViewport(width, height) {
     for (let i = 0; i < 3; i++) {
@@ -305,9 +312,12 @@ function freePort() {
   });
 }
 
-async function launchWebKit() {
+// options.ratio: the device pixel ratio of every page, a whole number (GTK's window scale).
+async function launchWebKit({ ratio } = {}) {
   const port = await freePort();
-  const driver = spawn(WEBKIT_DRIVER, [`--port=${port}`], { stdio: "ignore" });
+  const driver = spawn(WEBKIT_DRIVER, [`--port=${port}`], {
+    stdio: "ignore", env: { ...process.env, ...(ratio ? { GDK_SCALE: String(ratio) } : {}) },
+  });
   const base = `http://127.0.0.1:${port}`;
   for (let i = 0; ; i++) {
     try {
@@ -372,8 +382,8 @@ export async function launchEngine(name, site, options = {}) {
   });
   const url = `http://127.0.0.1:${server.address().port}/`;
   const engine = name === "chromium" ? await launchChromium(options)
-    : name === "firefox" ? await launchFirefox()
-    : name === "webkit" ? await launchWebKit()
+    : name === "firefox" ? await launchFirefox(options)
+    : name === "webkit" ? await launchWebKit(options)
     : null;
   if (!engine)
     throw new Error(`no engine ${name}: ${ENGINES.join(", ")}`);

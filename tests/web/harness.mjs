@@ -8,7 +8,7 @@ import { readFileSync, writeFileSync } from "node:fs";
 import { fileURLToPath } from "node:url";
 import { after, before, test as nodeTest } from "node:test";
 import { ENGINES, launchEngine } from "./engines.mjs";
-import { decodePng } from "./png.mjs";
+import { Image, decodePng } from "./png.mjs";
 
 
 export const SITE =
@@ -182,17 +182,19 @@ export function sharedEngine(engine) {
 // error, in any engine, is kept in problems; every test ends with check(), which waits a moment
 // first, so that what goes wrong just after the last step (as once after Avslutt) is seen too.
 export class Session {
-  constructor(env, { viewport = VIEWPORT, phone = false, locale } = {}) {
+  constructor(env, { viewport = VIEWPORT, phone = false, locale, ratio } = {}) {
     this.env = env;
     this.viewport = phone ? null : viewport;
     this.phone = phone;
     this.locale = locale;
+    this.ratio = ratio;
     this.problems = [];
   }
 
   async open() {
     this.driver = await this.env.newPage({ viewport: this.viewport, phone: this.phone,
-                                           origin: this.env.url, locale: this.locale });
+                                           origin: this.env.url, locale: this.locale,
+                                           ratio: this.ratio });
     await this.goto(this.env.url);
     await this.waitForWindow();
     return this;
@@ -317,8 +319,20 @@ export class Session {
     return border === Math.floor(border) && border >= 0 && border < 10 ? { ...f, border, img } : null;
   }
 
+  // The screen in CSS pixels. An engine whose own setting draws more screen pixels to each (a
+  // ratio for Firefox, GTK's scale for WebKit) pictures them all: one of each square is kept.
   async pageShot() {
-    return decodePng(await this.driver.screenshot());
+    const img = decodePng(await this.driver.screenshot());
+    this.shotScale ||= Math.max(1, Math.round(img.width / await this.driver.evaluate(() => innerWidth)));
+    const k = this.shotScale;
+    if (k === 1)
+      return img;
+    const [w, h] = [Math.floor(img.width / k), Math.floor(img.height / k)];
+    const rgba = Buffer.alloc(w * h * 4);
+    for (let y = 0; y < h; y++)
+      for (let x = 0; x < w; x++)
+        img.rgba.copy(rgba, (y * w + x) * 4, (y * k * img.width + x * k) * 4, (y * k * img.width + x * k) * 4 + 4);
+    return new Image(w, h, rgba);
   }
 
   // The page once two screenshots a moment apart agree: everything drawn.

@@ -77,6 +77,14 @@ INSTANTIATE_TEST_SUITE_P(
                     DotCase{"a-", "a-"}, DotCase{"a/", "a/."}, DotCase{"error 0", "error 0."},
                     DotCase{"tråd ø", "tråd ø."}));
 
+// A page hints its text fully only where a CSS pixel is a screen pixel: a laptop at 125 %, a
+// Mac, a phone's fitted page and a page zoomed out get the outline's own advances.
+TEST(PageHinting, FullOnlyAtOne) {
+    EXPECT_EQ(app::PageHinting(1.0), QFont::PreferFullHinting);
+    for (const qreal ratio : {1.25, 1.5, 1.75, 2.0, 2.349, 3.0, 0.8})
+        EXPECT_EQ(app::PageHinting(ratio), QFont::PreferNoHinting) << ratio;
+}
+
 // Records what the guard reports instead of showing a box.
 class Guard : public testing::Test {
 protected:

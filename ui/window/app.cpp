@@ -105,11 +105,18 @@ QFont WindowFont(int points, const FormScale& scale) {
     // Windows makes "8 points" exactly 11 pixels at 96 dpi; Qt's 8 points would be 10.67.
     font.setPointSizeF(scale.QtPointSize(points));
 #ifdef __EMSCRIPTEN__
-    // A page has no font configuration: unhinted, glyphs land between pixels and blur, and the
-    // same text looks different in each place. Windows hints its fonts fully.
-    font.setHintingPreference(QFont::PreferFullHinting);
+    // A page has no font configuration of its own to say this. The screen's ratio, read anew:
+    // the application's is kept from the first time it is asked.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    font.setHintingPreference(PageHinting(screen ? screen->devicePixelRatio() : 1.0));
 #endif
     return font;
+}
+
+QFont::HintingPreference PageHinting(qreal ratio) {
+    // At a ratio of 1, unhinted glyphs would land between pixels and blur, and the same text
+    // would look different in each place.
+    return qFuzzyCompare(ratio, qreal(1)) ? QFont::PreferFullHinting : QFont::PreferNoHinting;
 }
 
 ErrorReporter SetErrorReporter(ErrorReporter reporter) {

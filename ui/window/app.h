@@ -34,6 +34,12 @@ void SetApplicationTitle(const QString& title);
 // "2". Its pixels per em are Windows' for that size at the form's resolution (11, 13 and 8 at
 // 96 dpi), whatever Qt's own scaling: Qt rounds point sizes otherwise.
 QFont WindowFont(int points, const FormScale& scale = {});
+// How a page hints the window's font at a device pixel ratio: fully where one CSS pixel is one
+// screen pixel, as Windows draws small text; elsewhere not at all, so that every glyph stands
+// where its outline's design advance puts it at the drawn size. Hinted advances are whole CSS
+// pixels at 11 pixels per em, which the ratio then spreads over the screen's pixels unevenly:
+// words come apart and spaces shrink.
+QFont::HintingPreference PageHinting(qreal ratio);
 // The family used for every text: "Tahoma" when the system has it, else the copy Debian's
 // fonts-wine installs, else the default sans-serif. Loads the font file on first use.
 QString WindowFontFamily();

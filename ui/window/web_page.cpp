@@ -5,6 +5,7 @@
 #include "ui/controls/numio.h"
 #include "ui/keys/keymap_web.h"
 #include "ui/window/a11y_mirror.h"
+#include "ui/window/app.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -197,9 +198,32 @@ void FieldKey(const std::string& name) {
         SendKey(field, Qt::Key_Delete, QString());
 }
 
+// The fonts' hinting for the device pixel ratio the page now has: the application's (the error
+// box's) and every widget's own font (the window's, the note's, the raised "2"'s).
+void FollowRatio() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    // The screen's ratio as it is now; the application's is kept from the first time it is asked.
+    const QFont::HintingPreference hinting = app::PageHinting(screen->devicePixelRatio());
+    QFont font = QApplication::font();
+    if (font.hintingPreference() == hinting)
+        return;
+    font.setHintingPreference(hinting);
+    QApplication::setFont(font);
+    for (QWidget* w : QApplication::allWidgets()) {
+        if (w->testAttribute(Qt::WA_SetFont) && w->font().hintingPreference() != hinting) {
+            QFont own = w->font();
+            own.setHintingPreference(hinting);
+            w->setFont(own);
+        }
+    }
+}
+
 // The page's zoom changed (a phone turned, a pinch): Qt's page plugin then draws at another
 // device pixel ratio, and would redraw only what changes next on an otherwise blank image.
 void ScaleChanged() {
+    FollowRatio();
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible())
             w->update();
