@@ -388,7 +388,7 @@ export async function launchEngine(name, site, options = {}) {
   if (!engine)
     throw new Error(`no engine ${name}: ${ENGINES.join(", ")}`);
   return {
-    ...engine, name, server, url, served, transfer, refused,
+    ...engine, name, server, url, served, transfer, refused, ratio: options.ratio,
     // Stops the server at once, connections and all, so that the page has no network.
     async stopServer() {
       server.closeAllConnections();

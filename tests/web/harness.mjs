@@ -321,10 +321,10 @@ export class Session {
 
   // The screen in CSS pixels. An engine whose own setting draws more screen pixels to each (a
   // ratio for Firefox, GTK's scale for WebKit) pictures them all: one of each square is kept.
+  // Chromium's driver pictures CSS pixels, unless a case pictures the screen itself (shotScale).
   async pageShot() {
     const img = decodePng(await this.driver.screenshot());
-    this.shotScale ||= Math.max(1, Math.round(img.width / await this.driver.evaluate(() => innerWidth)));
-    const k = this.shotScale;
+    const k = this.shotScale || (this.env.name === "chromium" ? 1 : Math.round(this.env.ratio || 1));
     if (k === 1)
       return img;
     const [w, h] = [Math.floor(img.width / k), Math.floor(img.height / k)];

@@ -203,7 +203,7 @@ describe("chromium, text at every ratio", { skip: !ASKED_ENGINES.includes("chrom
           width: ratio === 1 ? 800 : 600, height: ratio === 1 ? 600 : 500, deviceScaleFactor: ratio,
           mobile: false,
         });
-        s.shotScale = 0;
+        s.shotScale = ratio;
         await s.waitForWindow();
       };
       const start = await capture();
