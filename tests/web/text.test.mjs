@@ -3,7 +3,8 @@
 // The window's text at every device pixel ratio a screen gives the page: a Windows laptop at
 // 125 to 175 %, a Mac's 2, a phone's page fitted to its screen. Each text, word by word, is held
 // against Tahoma's design at the drawn size (tests/support/text_spacing.py), and must be as
-// even as the same engine's own drawing of the same strings in the same font, at the same ratio.
+// even as the engine's own drawing of the same strings in the same font at the same ratio,
+// which is pictured and checked beside it.
 // The raised "2" stands just right of its "mm", over the field's top, as at a ratio of 1.
 // Run by scripts/web/test-web.sh.
 import { spawnSync } from "node:child_process";
@@ -162,8 +163,11 @@ async function checkEven(env, options, name) {
   const { ratio, page, mark, rows } = await checkAt(env, options, name);
   const own = await engineOwn(env, rows, ratio, name);
   report(name, ratio, page, own);
+  // No fault at all: Chromium's and Firefox's own drawing has none, which shows the checker's
+  // tolerance is one a browser meets. WebKitGTK's own, at GTK's scale 2, has many (it hints its
+  // text to the pixels of a ratio of 1), so it alone could not tell the page's from an uneven one.
   const wrong = [];
-  if (page.faults > own.faults)
+  if (page.faults > 0)
     wrong.push(`${page.faults} faults in the window's text, ${own.faults} in the engine's own ` +
                `drawing:\n${page.lines.join("\n")}`);
   // A screen pixel either way, and the half pixel by which hinting at 1 moves an edge to the
@@ -214,7 +218,7 @@ describe("chromium, text at every ratio", { skip: !ASKED_ENGINES.includes("chrom
       const page = faultsIn(await capture(), origin, ratio, rows, "chromium-zoomed");
       const own = await engineOwn(e, rows, ratio, "chromium-zoomed");
       report("chromium-zoomed", ratio, page, own);
-      check(ratio === 2 && page.faults <= own.faults,
+      check(ratio === 2 && page.faults === 0,
             `zoomed to ${ratio}: ${page.faults} faults, ${own.faults} in the engine's own drawing:\n` +
             page.lines.join("\n"));
       await zoom(1);
