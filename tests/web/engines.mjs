@@ -2,10 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The three browser engines from Debian, each behind the same small driver: Chromium through
 // playwright-core (headless), Firefox ESR through puppeteer-core over WebDriver BiDi, and WebKitGTK
-// through WebKitWebDriver over plain W3C WebDriver (both in the X display the caller provides).
+// through WebKitWebDriver over W3C WebDriver with selenium-webdriver's client (both in the X
+// display the caller provides).
 // Coordinates are CSS pixels of the page's viewport; screenshots are PNG at that scale.
 import { chromium } from "playwright-core";
 import puppeteer from "puppeteer-core";
+import { Builder, Button, Origin } from "selenium-webdriver";
 import { spawn, spawnSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { createServer } from "node:net";
@@ -211,80 +213,67 @@ const WEBDRIVER_KEYS = {
 const wdKey = (k) => WEBDRIVER_KEYS[k] || k;
 
 class WebKitPage {
-  constructor(base, id) {
-    this.base = base;
-    this.id = id;
+  constructor(driver) {
+    this.driver = driver;
     this.mouse = { x: 0, y: 0 };
   }
-  async cmd(method, path, body) {
-    const res = await fetch(`${this.base}/session/${this.id}${path}`, {
-      method, headers: { "content-type": "application/json" },
-      body: body === undefined ? undefined : JSON.stringify(body),
-    });
-    const json = await res.json();
-    if (!res.ok)
-      throw new Error(`WebDriver ${path}: ${JSON.stringify(json.value)}`);
-    return json.value;
-  }
-  goto(url) { return this.cmd("POST", "/url", { url }); }
-  reload() { return this.cmd("POST", "/refresh", {}); }
+  goto(url) { return this.driver.get(url); }
+  reload() { return this.driver.navigate().refresh(); }
   async evaluate(fn, arg) {
     const script = "const done = arguments[arguments.length - 1];" +
       `Promise.resolve().then(() => (${fn})(arguments[0])).then(` +
       "(v) => done({ ok: v === undefined ? null : v }), (e) => done({ err: String(e && e.stack || e) }));";
-    const r = await this.cmd("POST", "/execute/async", { script, args: [arg === undefined ? null : arg] });
+    const r = await this.driver.executeAsyncScript(script, arg === undefined ? null : arg);
     if (r.err)
       throw new Error(r.err);
     return r.ok;
   }
   async screenshot() {
-    return Buffer.from(await this.cmd("GET", "/screenshot"), "base64");
+    return Buffer.from(await this.driver.takeScreenshot(), "base64");
   }
   deviceShot() { return this.screenshot(); }
   // The window's outer size is what WebDriver sets: the difference is the browser's own chrome.
   async setViewport(width, height) {
+    const window = this.driver.manage().window();
     for (let i = 0; i < 3; i++) {
       const [w, h] = await this.evaluate(() => [innerWidth, innerHeight]);
       if (w === width && h === height)
         return;
-      const rect = await this.cmd("GET", "/window/rect");
-      await this.cmd("POST", "/window/rect",
-                     { width: rect.width + width - w, height: rect.height + height - h });
+      const rect = await window.getRect();
+      await window.setRect({ width: rect.width + width - w, height: rect.height + height - h });
       await sleep(200);
     }
   }
-  pointer(actions) {
-    return this.cmd("POST", "/actions", {
-      actions: [{ type: "pointer", id: "mouse", parameters: { pointerType: "mouse" }, actions }],
-    });
-  }
   async mouseMove(x, y, steps = 1) {
-    const moves = [];
+    const actions = this.driver.actions({ async: true });
     for (let i = 1; i <= steps; i++) {
       const px = this.mouse.x + ((x - this.mouse.x) * i) / steps;
       const py = this.mouse.y + ((y - this.mouse.y) * i) / steps;
-      moves.push({ type: "pointerMove", duration: 0, origin: "viewport",
-                   x: Math.round(px), y: Math.round(py) });
+      actions.move({ x: Math.round(px), y: Math.round(py), origin: Origin.VIEWPORT, duration: 0 });
     }
     this.mouse = { x, y };
-    await this.pointer(moves);
+    await actions.perform();
   }
-  mouseDown() { return this.pointer([{ type: "pointerDown", button: 0 }]); }
-  mouseUp() { return this.pointer([{ type: "pointerUp", button: 0 }]); }
+  mouseDown() { return this.driver.actions({ async: true }).press(Button.LEFT).perform(); }
+  mouseUp() { return this.driver.actions({ async: true }).release(Button.LEFT).perform(); }
   async click(x, y) {
     await this.mouseMove(x, y);
-    await this.pointer([{ type: "pointerDown", button: 0 }, { type: "pointerUp", button: 0 }]);
-  }
-  keys(actions) {
-    return this.cmd("POST", "/actions", { actions: [{ type: "key", id: "keyboard", actions }] });
+    await this.driver.actions({ async: true }).press(Button.LEFT).release(Button.LEFT).perform();
   }
   press(name) {
     const keys = chord(name).map(wdKey);
-    return this.keys([...keys.map((value) => ({ type: "keyDown", value })),
-                      ...keys.reverse().map((value) => ({ type: "keyUp", value }))]);
+    const actions = this.driver.actions({ async: true });
+    for (const k of keys)
+      actions.keyDown(k);
+    for (const k of [...keys].reverse())
+      actions.keyUp(k);
+    return actions.perform();
   }
   type(text) {
-    return this.keys([...text].flatMap((value) => [{ type: "keyDown", value }, { type: "keyUp", value }]));
+    const actions = this.driver.actions({ async: true });
+    for (const c of text)
+      actions.keyDown(c).keyUp(c);
+    return actions.perform();
   }
   layoutKey(code, key, shift) { return pageLayoutKey(this, code, key, shift); }
   // WebKit lets no script write the clipboard without a person's gesture; under X it is the
@@ -298,7 +287,7 @@ class WebKitPage {
     const r = spawnSync("xclip", ["-selection", "clipboard", "-o"], { encoding: "utf8" });
     return r.status === 0 ? r.stdout : "";
   }
-  close() { return this.cmd("DELETE", "", undefined).catch(() => {}); }
+  close() { return this.driver.quit().catch(() => {}); }
 }
 
 function freePort() {
@@ -332,17 +321,11 @@ async function launchWebKit({ ratio } = {}) {
   return {
     caps: { installability: false },
     async newPage({ viewport }) {
-      const res = await fetch(`${base}/session`, {
-        method: "POST", headers: { "content-type": "application/json" },
-        body: JSON.stringify({ capabilities: { alwaysMatch: {
-          browserName: "MiniBrowser",
-          "webkitgtk:browserOptions": { binary: MINIBROWSER, args: ["--automation"] },
-        } } }),
-      });
-      const json = await res.json();
-      if (!res.ok)
-        throw new Error(`WebKitWebDriver: ${JSON.stringify(json.value)}`);
-      const page = new WebKitPage(base, json.value.sessionId);
+      const driver = await new Builder().usingServer(base).withCapabilities({
+        browserName: "MiniBrowser",
+        "webkitgtk:browserOptions": { binary: MINIBROWSER, args: ["--automation"] },
+      }).build();
+      const page = new WebKitPage(driver);
       await page.goto("about:blank");
       await page.setViewport(viewport.width, viewport.height);
       return page;
