@@ -168,31 +168,14 @@ def ink_columns(picture, rect, em):
     keep = [[True] * w for _ in range(h)]
     # Horizontal lines: runs longer than three ems; vertical: longer than 1.3 ems.
     for y in range(h):
-        x = 0
-        while x < w:
-            if on[y][x]:
-                e = x
-                while e < w and on[y][e]:
-                    e += 1
-                if e - x > 3 * em:
-                    for i in range(x, e):
-                        keep[y][i] = False
-                x = e
-            else:
-                x += 1
+        for a, b in runs(on[y]):
+            if b - a > 3 * em:
+                keep[y][a:b] = [False] * (b - a)
     for x in range(w):
-        y = 0
-        while y < h:
-            if on[y][x]:
-                e = y
-                while e < h and on[e][x]:
-                    e += 1
-                if e - y > 1.3 * em:
-                    for i in range(y, e):
-                        keep[i][x] = False
-                y = e
-            else:
-                y += 1
+        for a, b in runs([on[y][x] for y in range(h)]):
+            if b - a > 1.3 * em:
+                for y in range(a, b):
+                    keep[y][x] = False
     return [any(on[y][x] and keep[y][x] for y in range(h)) for x in range(w)]
 
 
