@@ -6,8 +6,8 @@
 Each row names a text, the size it is drawn at (pixels at a ratio of 1) and the rectangle of a
 picture (device pixels) that holds it and nothing else but background and straight frame lines.
 The design lays the text out from the font's advances and pair kerning at the drawn size (size
-times the device pixel ratio), each glyph's ink from its outline's bounds. The picture gives the
-columns that hold ink. Then, per row:
+times the device pixel ratio), each glyph's ink from its contours' extents across. The picture
+gives the columns that hold ink. Then, per row:
   - the spaces are the widest gaps of ink, as many as the text has spaces; each must be as wide
     as the design's space between those words;
   - each word's ink must be as wide as the design's;
@@ -18,6 +18,8 @@ size or hinting does not.
 
   text_spacing.py JOB.json      JOB: {"font", "ratio", "image", "rows": [{"name", "text",
                                 "size", "rect": [x, y, w, h]}], "tolerance"?}
+A row of a block of lines (a wrapped label) also names "line" (from 0), "pitch" (pixels from
+line to line at a ratio of 1) and "first" (the block's first line); its rect is the block's.
 Prints every fault and, last, a JSON line {"faults": N, "rows": {name: [fault, ...]}}.
 """
 import json
@@ -59,9 +61,12 @@ class Design:
         for i in sorted(lookups):
             lookup = gpos.LookupList.Lookup[i]
             for sub in lookup.SubTable:
+                # Pair positioning, also behind an extension lookup.
                 if lookup.LookupType == 9:
+                    if sub.ExtensionLookupType != 2:
+                        continue
                     sub = sub.ExtSubTable
-                if getattr(sub, "LookupType", 2) != 2 and lookup.LookupType != 9:
+                elif lookup.LookupType != 2:
                     continue
                 firsts = sub.Coverage.glyphs
                 if sub.Format == 1:
