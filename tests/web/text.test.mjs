@@ -25,18 +25,19 @@ const kept = process.env.AVSTAND_TEXT_KEEP;
 const work = kept || mkdtempSync(join(tmpdir(), "avstand-text-"));
 after(() => kept || rmSync(work, { recursive: true, force: true }));
 
-// The checker's faults in a picture whose window client area starts at origin (device pixels)
-// and is drawn at ratio device pixels to each of the window's.
+// A rectangle of the window's pixels on the screen's, whose window client area starts at
+// origin and takes ratio of the screen's pixels to each of its own: all of it, and a little more.
+const onScreen = (origin, ratio, [x, y, w, h]) =>
+  [Math.floor(origin[0] + x * ratio), Math.floor(origin[1] + y * ratio),
+   Math.ceil(w * ratio), Math.ceil(h * ratio)];
+
+// The checker's faults in a picture of the screen, the window's client area at origin.
 function faultsIn(png, origin, ratio, rows, name) {
   const image = join(work, `${name}.png`);
   writeFileSync(image, png);
   const job = {
     font: FONT, ratio, image,
-    rows: rows.map((r) => ({
-      ...r,
-      rect: [Math.floor(origin[0] + r.rect[0] * ratio), Math.floor(origin[1] + r.rect[1] * ratio),
-             Math.ceil(r.rect[2] * ratio), Math.ceil(r.rect[3] * ratio)],
-    })),
+    rows: rows.map((r) => ({ ...r, rect: onScreen(origin, ratio, r.rect) })),
   };
   writeFileSync(join(work, `${name}.json`), JSON.stringify(job));
   const run = spawnSync("/usr/bin/python3", [CHECKER, join(work, `${name}.json`)], { encoding: "utf8" });
@@ -111,12 +112,10 @@ function inkBox(img, [x0, y0, w, h]) {
 // pixels.
 function squareMark(png, origin, ratio) {
   const img = decodePng(png);
-  const at = (x, y, w, h) => [Math.floor(origin[0] + x * ratio), Math.floor(origin[1] + y * ratio),
-                              Math.ceil(w * ratio), Math.ceil(h * ratio)];
   // Below the "2" only the unit's ink, above the unit only the "2"'s.
   const from = NIO_KVADRAT[0] + 84;
-  const unit = inkBox(img, at(from, NIO_KVADRAT[1] + 9, 30, 14));
-  const two = inkBox(img, at(from, NIO_KVADRAT[1] - 4, 30, 11));
+  const unit = inkBox(img, onScreen(origin, ratio, [from, NIO_KVADRAT[1] + 9, 30, 14]));
+  const two = inkBox(img, onScreen(origin, ratio, [from, NIO_KVADRAT[1] - 4, 30, 11]));
   const top = origin[1] + NIO_KVADRAT[1] * ratio;
   return { gap: (two.l - unit.r - 1) / ratio, above: (top - two.t) / ratio };
 }
@@ -124,16 +123,21 @@ function squareMark(png, origin, ratio) {
 // The page at ratio 1, where its look is its own: where the "2" stands there, per engine.
 const atOne = new Map();
 
+// The window's texts and its "2" as the session's page shows them now.
+async function textsOn(s, name) {
+  const { ratio, origin } = await onDevice(s);
+  const rows = windowTexts(s.captionBar());
+  const png = await s.driver.deviceShot();
+  return { ratio, rows, page: faultsIn(png, origin, ratio, rows, name),
+           mark: squareMark(png, origin, ratio) };
+}
+
 async function checkAt(env, options, name) {
   const s = await new Session(env, options).open();
   try {
-    const { ratio, origin } = await onDevice(s);
-    const rows = windowTexts(s.captionBar());
-    const png = await s.driver.deviceShot();
-    const page = faultsIn(png, origin, ratio, rows, name);
-    const mark = squareMark(png, origin, ratio);
+    const texts = await textsOn(s, name);
     await s.check();
-    return { ratio, page, mark, rows };
+    return texts;
   } finally {
     await s.close();
   }
@@ -213,9 +217,7 @@ describe("chromium, text at every ratio", { skip: !ASKED_ENGINES.includes("chrom
       const start = await capture();
       const startAt = await onDevice(s);
       await zoom(2);
-      const { ratio, origin } = await onDevice(s);
-      const rows = windowTexts(s.captionBar());
-      const page = faultsIn(await capture(), origin, ratio, rows, "chromium-zoomed");
+      const { ratio, rows, page } = await textsOn(s, "chromium-zoomed");
       const own = await engineOwn(e, rows, ratio, "chromium-zoomed");
       report("chromium-zoomed", ratio, page, own);
       check(ratio === 2 && page.faults === 0,

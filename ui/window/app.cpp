@@ -105,12 +105,16 @@ QFont WindowFont(int points, const FormScale& scale) {
     // Windows makes "8 points" exactly 11 pixels at 96 dpi; Qt's 8 points would be 10.67.
     font.setPointSizeF(scale.QtPointSize(points));
 #ifdef __EMSCRIPTEN__
-    // A page has no font configuration of its own to say this. The screen's ratio, read anew:
-    // the application's is kept from the first time it is asked.
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    font.setHintingPreference(PageHinting(screen ? screen->devicePixelRatio() : 1.0));
+    // A page has no font configuration of its own to say this.
+    font.setHintingPreference(PageHinting());
 #endif
     return font;
+}
+
+QFont::HintingPreference PageHinting() {
+    // The screen's ratio, read anew: the application's is kept from the first time it is asked.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return PageHinting(screen ? screen->devicePixelRatio() : 1.0);
 }
 
 QFont::HintingPreference PageHinting(qreal ratio) {

@@ -40,6 +40,8 @@ QFont WindowFont(int points, const FormScale& scale = {});
 // pixels at 11 pixels per em, which the ratio then spreads over the screen's pixels unevenly:
 // words come apart and spaces shrink.
 QFont::HintingPreference PageHinting(qreal ratio);
+// The same for the ratio the screen has now.
+QFont::HintingPreference PageHinting();
 // The family used for every text: "Tahoma" when the system has it, else the copy Debian's
 // fonts-wine installs, else the default sans-serif. Loads the font file on first use.
 QString WindowFontFamily();

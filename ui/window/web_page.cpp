@@ -201,11 +201,7 @@ void FieldKey(const std::string& name) {
 // The fonts' hinting for the device pixel ratio the page now has: the application's (the error
 // box's) and every widget's own font (the window's, the note's, the raised "2"'s).
 void FollowRatio() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    // The screen's ratio as it is now; the application's is kept from the first time it is asked.
-    const QFont::HintingPreference hinting = app::PageHinting(screen->devicePixelRatio());
+    const QFont::HintingPreference hinting = app::PageHinting();
     QFont font = QApplication::font();
     if (font.hintingPreference() == hinting)
         return;
