@@ -6,13 +6,15 @@
 
 # The Qt features the program needs and nothing more. Debian's source has no wintab (removed for
 # its licence), hence no tablet events; without OpenGL the dynamic GL loader must go too.
+# Direct2D stays for DirectWrite's fonts; Direct2D 1.1 only adds the direct2d platform plugin,
+# which the program never loads, a tenth of the build.
 QT_WINDOWS_OPTIONS=(
   -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON
   -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
   -DFEATURE_opengl=OFF -DINPUT_opengl=no -DFEATURE_dynamicgl=OFF -DFEATURE_vulkan=OFF
   -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_testlib=OFF
   -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF
-  -DFEATURE_tabletevent=OFF -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF
+  -DFEATURE_tabletevent=OFF -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_direct2d1_1=OFF
   -DFEATURE_accessibility=ON
 )
 
