@@ -4,11 +4,19 @@
 # phone's connection. The program and Qt's bare page of the benchmark (bench/web/bare) share it.
 # emcc's link optimises the wasm with binaryen at -Oz; binaryen's wasm-opt then runs -Oz again
 # until nothing more comes off (about 1 % of the program, half a minute here).
+# AVSTAND_WEB_PROFILING keeps the functions' names in the wasm, for a profile of the start
+# (bench/web/start_profile.mjs); never for the site that is shipped.
 find_program(AVSTAND_WASM_OPT wasm-opt REQUIRED)
+option(AVSTAND_WEB_PROFILING "Keep function names in the wasm for profiling" OFF)
 function(avstand_web_size target)
     target_link_options(${target} PRIVATE -Oz)
+    set(names)
+    if(AVSTAND_WEB_PROFILING)
+        target_link_options(${target} PRIVATE --profiling-funcs)
+        set(names -g)
+    endif()
     add_custom_command(TARGET ${target} POST_BUILD
-                       COMMAND ${AVSTAND_WASM_OPT} -Oz --converge
+                       COMMAND ${AVSTAND_WASM_OPT} -Oz --converge ${names}
                                $<TARGET_FILE_DIR:${target}>/${target}.wasm
                                -o $<TARGET_FILE_DIR:${target}>/${target}.wasm
                        VERBATIM)

@@ -32,12 +32,38 @@ async function load(env, page, navigate) {
   for (;;) {
     const ms = await page.evaluate(() => window.__firstFrame ?? null);
     if (ms !== null)
-      return { ms, bytes: env.transfer.bytes };
+      return { ms, bytes: env.transfer.bytes, split: await page.evaluate(steps) };
     if (Date.now() > end)
       throw new Error(`${env.name}: the window never showed`);
     await sleep(25);
   }
 }
+
+// Where the start stood at each step, in milliseconds from navigation (read in the page): the
+// HTML, the program's script, the wasm asked for and received, compiled and instantiated,
+// main entered and left, the first draw call and the frame; and the time in the page's handlers.
+function steps() {
+  const at = (re, when = "responseEnd") => {
+    const r = performance.getEntriesByType("resource").find((e) => re.test(e.name));
+    return r ? r[when] : NaN;
+  };
+  const p = window.__phases;
+  return {
+    html: performance.getEntriesByType("navigation")[0].responseEnd,
+    script: at(/\/(avstand|bare)\.js$/),
+    asked: at(/\.wasm$/, "startTime"), wasm: at(/\.wasm$/),
+    compile: p.compile, compiled: p.compiled, instantiated: p.instantiated,
+    main: p.main, mainEnd: p.mainEnd, draw: p.draw, frame: window.__firstFrame,
+    events: window.__pageEvents,
+  };
+}
+// The split's columns: a step's time, or (for a pair) the time between two steps.
+const SPLIT = [
+  ["html", "html"], ["js", "script"], ["wasm asked", "asked"], ["wasm", "wasm"], ["compile", ["compile", "compiled"]],
+  ["inst.", ["compiled", "instantiated"]], ["to main", ["instantiated", "main"]],
+  ["main", ["main", "mainEnd"]], ["to draw", ["mainEnd", "draw"]], ["to frame", ["draw", "frame"]],
+  ["events", "events"],
+];
 
 // RUNS cold and warm loads of one site in one engine.
 async function measure(engine, dir, path, worker) {
@@ -67,10 +93,15 @@ async function measure(engine, dir, path, worker) {
 }
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[xs.length >> 1];
+const splitRow = (label, xs) =>
+  `  ${label.padEnd(22)} ` + SPLIT.map(([, k]) => {
+    const v = median(xs.map((x) => (Array.isArray(k) ? x.split[k[1]] - x.split[k[0]] : x.split[k])));
+    return (Number.isFinite(v) ? v.toFixed(0) : "-").padStart(11);
+  }).join("");
 const kib = (b) => `${(b / 1024).toFixed(0)} KiB`;
 const row = (label, xs) =>
   `  ${label.padEnd(22)} ${median(xs.map((x) => x.ms)).toFixed(0).padStart(5)} ms  ` +
-  `${kib(median(xs.map((x) => x.bytes))).padStart(9)}   (${xs.map((x) => x.ms.toFixed(0)).join(", ")} ms)`;
+  `${kib(median(xs.map((x) => x.bytes))).padStart(11)}   (${xs.map((x) => x.ms.toFixed(0)).join(", ")} ms)`;
 
 // BARE_SITE "-": the program alone (to compare builds of it).
 for (const engine of engines) {
@@ -86,4 +117,9 @@ for (const engine of engines) {
     const ratio = median(program.cold.map((x) => x.ms)) / median(qt.cold.map((x) => x.ms));
     console.log(`  cold, program / bare page: ${ratio.toFixed(2)}`);
   }
+  console.log(`  ${"split, medians in ms".padEnd(22)} ${SPLIT.map(([h]) => h.padStart(11)).join("")}`);
+  for (const [label, xs] of [["cold, the program", program.cold], ["cold, Qt's bare page", qt?.cold],
+                             ["warm, the program", program.warm], ["warm, Qt's bare page", qt?.warm]])
+    if (xs)
+      console.log(splitRow(label, xs));
 }

@@ -5,8 +5,70 @@
 // whose canvas shows red text: the program's note, or the bare Qt page's line. The same in every
 // engine, read from the canvas itself: its WebGL context keeps its drawing buffer, which every
 // frame is copied out and searched.
+// It also notes in window.__phases when the start reached each of its steps: the wasm compiled and
+// instantiated, the program's main entered and left, the first WebGL draw call; and in
+// window.__pageEvents the time spent in the page's handlers of the program's own events.
 "use strict";
 (function () {
+  const phases = window.__phases = {};
+  const note = (step) => {
+    if (!(step in phases))
+      phases[step] = performance.now();
+  };
+  const wasm = WebAssembly;
+  for (const name of ["compileStreaming", "compile"]) {
+    const compile = wasm[name];
+    if (compile)
+      wasm[name] = function (...args) {
+        note("compile");
+        return compile.apply(this, args).then((m) => (note("compiled"), m));
+      };
+  }
+  const instantiate = wasm.instantiate;
+  wasm.instantiate = function (...args) {
+    note("instantiate");
+    return instantiate.apply(this, args).then((r) => (note("instantiated"), r));
+  };
+  // main runs right after the runtime's initialisation and before its post-run steps (exec hands
+  // control back to the browser): both noted through the module's configuration, which Qt's
+  // loader passes to the program's factory.
+  // Qt's own loader evaluates the program's script with a direct eval, which would keep the
+  // factory in its own scope: evaluated globally instead, the setter below sees it too.
+  const evaluate = window.eval;
+  window.eval = (source) => evaluate(source);
+  let factory;
+  Object.defineProperty(window, "createQtAppInstance", {
+    configurable: true,
+    get: () => factory,
+    set(f) {
+      factory = function (config, ...rest) {
+        const initialised = config.onRuntimeInitialized;
+        config.onRuntimeInitialized = function (...a) {
+          note("main");
+          return initialised?.apply(this, a);
+        };
+        config.postRun = [].concat(config.postRun || [], () => note("mainEnd"));
+        return f.call(this, config, ...rest);
+      };
+    },
+  });
+  window.__pageEvents = 0;
+  const listen = EventTarget.prototype.addEventListener;
+  EventTarget.prototype.addEventListener = function (type, handler, options) {
+    if (this === window && /^avstand/.test(type) && typeof handler === "function") {
+      const timed = function (...a) {
+        const t = performance.now();
+        try {
+          return handler.apply(this, a);
+        } finally {
+          window.__pageEvents += performance.now() - t;
+        }
+      };
+      return listen.call(this, type, timed, options);
+    }
+    return listen.call(this, type, handler, options);
+  };
+
   const getContext = HTMLCanvasElement.prototype.getContext;
   // Every canvas given a WebGL context; the loader tries one of its own, never shown.
   const drawn = new Set();
@@ -14,8 +76,16 @@
     if (/webgl/.test(type)) {
       attributes = Object.assign({}, attributes, { preserveDrawingBuffer: true });
       const context = getContext.call(this, type, attributes);
-      if (context)
+      if (context) {
         drawn.add(this);
+        for (const draw of ["drawArrays", "drawElements"]) {
+          const f = context[draw];
+          context[draw] = function (...a) {
+            note("draw");
+            return f.apply(this, a);
+          };
+        }
+      }
       return context;
     }
     return getContext.call(this, type, attributes);

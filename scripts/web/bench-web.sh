@@ -4,12 +4,26 @@
 # Builds the site and Qt's own minimal page (bench/web/bare, with the same Qt and flags), and
 # measures in Chromium, Firefox and WebKit the time from navigation to the first frame that shows
 # the window, and the bytes sent, cold and warm (bench/web/first_frame.mjs). RUNS loads each way
-# (5 by default); AVSTAND_WEB_ENGINES picks engines.
+# (5 by default); AVSTAND_WEB_ENGINES picks engines. The split of each start (the wasm asked for,
+# received, compiled, instantiated, main, the first draw) is printed below the times.
+# PROFILE=cold or PROFILE=warm instead profiles the program's start in Chromium, with the
+# functions' names kept (build-web-profile), within main (PROFILE_WITHIN names another function,
+# or - for the whole start).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
 # shellcheck source=qt-wasm-env.sh
 . scripts/web/qt-wasm-env.sh
+if [ -n "${PROFILE:-}" ]; then
+  scripts/web/build-web.sh >/dev/null
+  dir=build-web-profile
+  qt_wasm_configure . "$dir" -DAVSTAND_BUILD_UI=ON -DAVSTAND_BUILD_TESTS=OFF -DAVSTAND_BUILD_BENCH=OFF \
+    -DAVSTAND_WEB_PROFILING=ON
+  cmake --build "$dir" -j"$(nproc)" >/dev/null
+  rm -rf "$dir/site"
+  cmake --install "$dir" --prefix "$root/$dir/site" >/dev/null
+  exec node bench/web/start_profile.mjs "$dir/site" "$PROFILE" "${PROFILE_WITHIN:-main}"
+fi
 scripts/web/build-web.sh | tail -n 1
 bare=build-web-bare
 qt_wasm_configure bench/web/bare "$bare"
