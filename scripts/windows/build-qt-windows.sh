@@ -33,4 +33,4 @@ configure() {
     "${QT_WINDOWS_OPTIONS[@]}" >"$2/configure.log"
 }
 
-qt_build_cached Windows "$prefix" "40 to 90 minutes" configure
+qt_build_cached Windows "$prefix" "about 50 minutes" configure

@@ -495,15 +495,24 @@ export class Session {
     await this.driver.close();
   }
 
+  // What the last step set going has run to its end, or as much as SETTLE_MS allows. A page
+  // that cannot say (it is going away) is given all of SETTLE_MS.
+  async settled() {
+    const said = await this.driver.evaluate((horizon) => window.__avstand?.settled?.(horizon)
+      .then(() => true), SETTLE_MS).catch(() => false);
+    if (!said)
+      await new Promise((r) => setTimeout(r, SETTLE_MS));
+  }
+
   // Nothing went wrong on the page, in the moment after the last step either.
   async check() {
-    await new Promise((r) => setTimeout(r, SETTLE_MS));
+    await this.settled();
     await this.collect();
     check(this.problems.length === 0, this.problems.join("\n"));
   }
 }
 
-// How long a case watches the page after its last step.
+// The longest a case waits, after its last step, for what that step set going.
 const SETTLE_MS = 1500;
 
 // Runs body with a fresh session, and fails on any page problem as well.

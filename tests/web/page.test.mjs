@@ -4,7 +4,8 @@
 // start values, typing and the ratio that follows it, the layout keys, the clipboard keys, the
 // error box, the tab order, a clean end however the program is ended, and a start without network.
 // Every case fails when the page throws, rejects unhandled, logs an error, or the program aborts,
-// up to a moment after its last step. AVSTAND_WEB_ENGINES picks engines (all three by default).
+// up to when what its last step set going has run. AVSTAND_WEB_ENGINES picks engines (all three
+// by default).
 // Run by scripts/web/test-web.sh, which gives Firefox and WebKit an X display.
 import { describe } from "node:test";
 import {
@@ -284,7 +285,7 @@ test("a click on Avslutt at once after the start ends the program cleanly, round
       }
       await s.click(centre(BUTTON4));
       await waitUntil(() => s.ended(), "the page to say the program has ended");
-      await new Promise((r) => setTimeout(r, 2000));
+      await s.settled();
     }
   });
 });
@@ -296,9 +297,9 @@ for (const [how, endIt] of Object.entries(ENDINGS)) {
       await endIt(s);
       const ended = await waitUntil(() => s.ended(), "the page to say the program has ended");
       check(ended === "Programmet er avsluttet.", `the page says ${JSON.stringify(ended)}`);
-      // A moment for what the end itself sets going (the caret's last blink, the reader's
-      // delayed focus), then nothing more.
-      await new Promise((r) => setTimeout(r, 1000));
+      // What the end itself sets going (the caret's last blink, the reader's delayed focus)
+      // runs, then nothing more.
+      await s.settled();
       await s.checkNothingRuns();
     });
   });
@@ -318,6 +319,24 @@ if (engine === "chromium")
       check(await s.fieldText(NIO_FREQ) === "14,2", "the comma did not stay");
     }, { locale: "nb-NO" });
   });
+
+// A case does not stop looking at the page with its last step, but when what that step set going
+// has run: a timer's error and a failed request that come after it still fail the case.
+test("what goes wrong just after a case's last step fails the case", async () => {
+  let failure = "";
+  try {
+    await withSession(env, async (s) => {
+      await s.driver.evaluate(() => {
+        setTimeout(() => { throw new Error("late"); }, 900);
+        setTimeout(() => fetch("gone-late.css"), 400);
+      });
+    });
+  } catch (e) {
+    failure = e.message;
+  }
+  check(/late/.test(failure) && /gone-late\.css/.test(failure),
+        `the late error and the failed request were not both seen: ${JSON.stringify(failure)}`);
+});
 });
 
 test("the site carries the licence text of everything in it", async () => {

@@ -138,7 +138,7 @@ describe("chromium, emulating a phone", { skip: !ASKED_ENGINES.includes("chromiu
       await s.tap(centre(BUTTON4));
       const ended = await waitUntil(() => s.ended(), "the page to say the program has ended");
       check(ended === "Programmet er avsluttet.", `the page says ${JSON.stringify(ended)}`);
-      await new Promise((r) => setTimeout(r, 3000));
+      await s.settled();
     });
   });
 
@@ -180,7 +180,7 @@ describe("chromium, emulating a phone", { skip: !ASKED_ENGINES.includes("chromiu
           await s.checkLabelReads(NL_AVSTAND2, "178.9"); // not the 178.8 of the start
           await s.tap(centre(BUTTON4));
           await waitUntil(() => s.ended(), "the page to say the program has ended");
-          await new Promise((r) => setTimeout(r, 2000));
+          await s.settled();
         }, { phone: { ...settings, viewport, deviceScaleFactor: 1 } });
       });
 });

@@ -39,9 +39,22 @@
   const intervals = new Set();
   const counted = (f, key) => (typeof f === "function"
     ? function (...args) { activity[key]++; return f.apply(this, args); } : f);
-  const { setTimeout: timeout, setInterval: interval, clearInterval: clear } = window;
+  const { setTimeout: timeout, clearTimeout: clearTimer, setInterval: interval,
+          clearInterval: clear } = window;
   const frame = window.requestAnimationFrame;
-  window.setTimeout = (f, ...rest) => timeout.call(window, counted(f, "callbacks"), ...rest);
+  // Timeouts set and neither run nor cleared yet, with the time each is due.
+  const pending = new Map();
+  window.setTimeout = (f, delay, ...rest) => {
+    const run = counted(f, "callbacks");
+    const id = timeout.call(window, typeof run === "function"
+      ? function (...args) { pending.delete(id); return run.apply(this, args); } : run, delay, ...rest);
+    pending.set(id, performance.now() + (Number(delay) || 0));
+    return id;
+  };
+  window.clearTimeout = (id) => {
+    pending.delete(id);
+    return clearTimer.call(window, id);
+  };
   window.setInterval = (f, ...rest) => {
     const id = interval.call(window, counted(f, "callbacks"), ...rest);
     intervals.add(id);
@@ -62,6 +75,27 @@
   };
   kept.running = () => ({ ...activity, intervals: intervals.size,
                           resources: performance.getEntriesByType("resource").length });
+  // Resolves once what the page has set going has run: every timeout pending now and due within
+  // horizon milliseconds has run or been cleared, every request is answered, and two frames have
+  // been drawn since; at the latest when the horizon has passed. What those callbacks set going
+  // in turn is not waited for (a blinking caret would keep it going for ever). Its own waiting
+  // goes through the browser's timers as they were, uncounted.
+  kept.settled = (horizon) => new Promise((resolve) => {
+    const end = performance.now() + horizon;
+    const awaited = [...pending].filter(([, due]) => due <= end).map(([id]) => id);
+    const drawn = () => frame.call(window, () => frame.call(window, resolve));
+    const look = () => {
+      if (performance.now() >= end)
+        resolve();
+      else if (awaited.some((id) => pending.has(id)) || activity.open > 0)
+        timeout.call(window, look, 10);
+      else
+        drawn();
+    };
+    // A page that draws no frames (hidden, or ended) still settles.
+    timeout.call(window, resolve, horizon + 500);
+    look();
+  });
   // The copy as the program hands it over; whether the browser then takes it is its own affair.
   const clipboard = navigator.clipboard;
   if (clipboard && clipboard.writeText) {
