@@ -29,13 +29,13 @@
     note("instantiate");
     return instantiate.apply(this, args).then((r) => (note("instantiated"), r));
   };
-  // main runs right after the runtime's initialisation and before its post-run steps (exec hands
-  // control back to the browser): both noted through the module's configuration, which Qt's
-  // loader passes to the program's factory.
   // Qt's own loader evaluates the program's script with a direct eval, which would keep the
   // factory in its own scope: evaluated globally instead, the setter below sees it too.
   const evaluate = window.eval;
   window.eval = (source) => evaluate(source);
+  // main runs right after the runtime's initialisation and before its post-run steps (exec hands
+  // control back to the browser): both noted through the module's configuration, which Qt's
+  // loader passes to the program's factory.
   let factory;
   Object.defineProperty(window, "createQtAppInstance", {
     configurable: true,
