@@ -349,7 +349,16 @@ class Session(ProgramSession):
         # in its box.
         inside = tuple(round(v * self.scale) for v in box_inside(NUMLAB1))
         wait_until(lambda: self.shot().ink(inside), "the first paint")
+        # Keys go where the window manager has put the focus (its Alt+F4 closes the window it
+        # has made active): on a busy machine that comes a moment after the first paint.
+        wait_until(lambda: self.active_window() == int(self.wid), "the window to be made active")
         return self.wid
+
+    def active_window(self):
+        """The window the window manager has made active, or None."""
+        out = self.tool("xprop", "-root", "_NET_ACTIVE_WINDOW", check_rc=False)
+        hex_id = out.rsplit("#", 1)[-1].strip()
+        return int(hex_id, 16) if hex_id.startswith("0x") else None
 
     def shot(self, wid=None):
         result = subprocess.run(["import", "-window", wid or self.wid, "-depth", "8", "ppm:-"], env=self.env,
@@ -654,12 +663,29 @@ def label_text(value, precision):
     return format(abs(r) if r == 0 else r, "f")
 
 
+def selection_shown(img, box):
+    """Whether an entry field shows its text selected: drawn in inverted colours, the text's
+    ink is a solid block with the letters cut out, where unselected text covers a third of its
+    bounding box at most. Any colour of text counts (an out-of-range field's is red)."""
+    x0, y0, w, h = text_area(box)
+    dots = [(x, y) for y in range(y0, y0 + h) for x in range(x0, x0 + w)
+            if min(img.pixel(x, y)) < 160]
+    if not dots:
+        return False
+    xs, ys = [x for x, _ in dots], [y for _, y in dots]
+    bw, bh = max(xs) - min(xs) + 1, max(ys) - min(ys) + 1
+    return bh >= 8 and len(dots) >= 0.6 * bw * bh
+
+
 def replace_text(s, box, text):
     """Replaces an entry field's whole text by text, typed: the text is selected with the mouse
-    and the first key typed replaces it."""
+    and the first key typed replaces it. The keys wait until the selection shows: a window
+    manager that takes the press first holds the pointer's events back, not the keyboard's, and
+    on a busy machine the first key would reach the control that had the focus before."""
     y = box[1] + box[3] // 2
     s.tool("xdotool", "mousemove", "--window", s.wid, str(box[0] + 3), str(y), "mousedown", "1",
            "mousemove", "--window", s.wid, str(box[0] + box[2] - 3), str(y), "mouseup", "1")
+    wait_until(lambda: selection_shown(s.shot(), box), "the field's text selected by the drag")
     s.type(text)
     got = field_text(s, box)
     check(got == text, f"the field holds {got!r}, not {text!r}")
@@ -748,11 +774,10 @@ def check_results(s, at=lambda rect: rect):
         wait_until(lambda: s.shot().region(at(label)) != before.region(at(label)),
                    f"the result at {label[:2]} to follow its Beregn!")
     results = s.shot()
-    s.click(centre(at(NIO_F2)))
-    s.key("End")
-    s.type("5")
+    # A "5" more in F2, typed over its text selected (the selection shows before the keys go).
+    replace_text(s, at(NIO_F2), "3.855")
     wait_until(lambda: s.shot().region(at(NUMLAB1)) != results.region(at(NUMLAB1)),
-               "F2/F1 to follow the key typed into F2")
+               "F2/F1 to follow the keys typed into F2")
     ratio = s.shot()
     # 14.2 MHz with 1.4 mm: 55.345 mm; 3.5 and 3.85 MHz at 50 ohm: 264.011 mm; 1000 mm²:
     # 35.682 mm.
