@@ -59,8 +59,8 @@ function steps() {
 }
 // The split's columns: a step's time, or (for a pair) the time between two steps.
 const SPLIT = [
-  ["html", "html"], ["js", "script"], ["wasm asked", "asked"], ["wasm", "wasm"], ["compile", ["compile", "compiled"]],
-  ["inst.", ["compiled", "instantiated"]], ["to main", ["instantiated", "main"]],
+  ["html", "html"], ["js", "script"], ["wasm asked", "asked"], ["wasm", "wasm"],
+  ["compile", ["compile", "compiled"]], ["inst.", ["compiled", "instantiated"]], ["to main", ["instantiated", "main"]],
   ["main", ["main", "mainEnd"]], ["to draw", ["mainEnd", "draw"]], ["to frame", ["draw", "frame"]],
   ["events", "events"],
 ];

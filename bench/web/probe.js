@@ -76,7 +76,8 @@
     if (/webgl/.test(type)) {
       attributes = Object.assign({}, attributes, { preserveDrawingBuffer: true });
       const context = getContext.call(this, type, attributes);
-      if (context) {
+      // The same context comes back on every later call: its draw calls are wrapped once.
+      if (context && !drawn.has(this)) {
         drawn.add(this);
         for (const draw of ["drawArrays", "drawElements"]) {
           const f = context[draw];

@@ -15,14 +15,8 @@ cd "$root"
 # shellcheck source=qt-wasm-env.sh
 . scripts/web/qt-wasm-env.sh
 if [ -n "${PROFILE:-}" ]; then
-  scripts/web/build-web.sh >/dev/null
-  dir=build-web-profile
-  qt_wasm_configure . "$dir" -DAVSTAND_BUILD_UI=ON -DAVSTAND_BUILD_TESTS=OFF -DAVSTAND_BUILD_BENCH=OFF \
-    -DAVSTAND_WEB_PROFILING=ON
-  cmake --build "$dir" -j"$(nproc)" >/dev/null
-  rm -rf "$dir/site"
-  cmake --install "$dir" --prefix "$root/$dir/site" >/dev/null
-  exec node bench/web/start_profile.mjs "$dir/site" "$PROFILE" "${PROFILE_WITHIN:-main}"
+  scripts/web/build-web.sh build-web-profile -DAVSTAND_WEB_PROFILING=ON | tail -n 1
+  exec node bench/web/start_profile.mjs build-web-profile/site "$PROFILE" "${PROFILE_WITHIN:-main}"
 fi
 scripts/web/build-web.sh | tail -n 1
 bare=build-web-bare

@@ -5,6 +5,8 @@
 # WebAssembly (built first when missing), and leaves the static site in build-web/site/: the
 # page, the program, Qt's loader, the icons, the web app manifest, the service worker and the
 # licences. Prints the site's size, as files and as a browser fetches them gzipped.
+#   scripts/web/build-web.sh [DIR [CMAKE_OPTION...]]   (another build folder than build-web, with
+#   options of its own: the benchmark's profile keeps the functions' names this way)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
@@ -13,8 +15,9 @@ cd "$root"
 
 scripts/common/install-deps.sh
 scripts/web/build-qt-wasm.sh
-dir=build-web
-qt_wasm_configure . "$dir" -DAVSTAND_BUILD_UI=ON -DAVSTAND_BUILD_TESTS=OFF -DAVSTAND_BUILD_BENCH=OFF
+dir=${1:-build-web}
+shift $(($# > 0 ? 1 : 0))
+qt_wasm_configure . "$dir" -DAVSTAND_BUILD_UI=ON -DAVSTAND_BUILD_TESTS=OFF -DAVSTAND_BUILD_BENCH=OFF "$@"
 cmake --build "$dir" -j"$(nproc)"
 rm -rf "$dir/site"
 cmake --install "$dir" --prefix "$root/$dir/site" >/dev/null
