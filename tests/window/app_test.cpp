@@ -172,12 +172,24 @@ TEST(Application, WindowFontIsTahomaElevenPixelsTheApplicationsTheDesktops) {
     EXPECT_EQ(QApplication::font(), QFontDatabase::systemFont(QFontDatabase::GeneralFont));
 }
 
-TEST(Application, IconIs48x48WithAtMost256Colours) {
-    const QImage image(QStringLiteral(":/avstand.png"));
-    ASSERT_FALSE(image.isNull());
-    EXPECT_EQ(image.size(), QSize(48, 48));
-    EXPECT_EQ(image.format(), QImage::Format_Indexed8);
-    EXPECT_LE(image.colorCount(), 256);
+TEST(Application, IconIsThe48x48PaletteImageItsPixelsDecodedAtBuildTime) {
+    // The build's 256-colour PNG, which the installed packages carry too.
+    const QImage png(QStringLiteral(AVSTAND_ICON_PNG));
+    ASSERT_EQ(png.size(), QSize(48, 48));
+    EXPECT_EQ(png.format(), QImage::Format_Indexed8);
+    EXPECT_LE(png.colorCount(), 256);
+    const QImage icon = app::WindowIcon().pixmap(48, 48).toImage();
+    ASSERT_EQ(icon.size(), QSize(48, 48));
+    // Pixel for pixel, so that a channel out of order or a row out of place shows.
+    const QImage want = png.convertToFormat(QImage::Format_ARGB32);
+    const QImage got = icon.convertToFormat(QImage::Format_ARGB32);
+    int differ = 0;
+    for (int y = 0; y < 48; ++y) {
+        for (int x = 0; x < 48; ++x) {
+            differ += got.pixel(x, y) != want.pixel(x, y);
+        }
+    }
+    EXPECT_EQ(differ, 0);
     EXPECT_FALSE(QApplication::windowIcon().isNull());
 }
 

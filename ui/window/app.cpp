@@ -10,7 +10,9 @@
 #include <QFontDatabase>
 #include <QIcon>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPushButton>
+#include <QResource>
 #include <QScreen>
 #include <QTimer>
 
@@ -186,6 +188,18 @@ void BeforeApplication() {
 #endif
 }
 
+QIcon WindowIcon() {
+    constexpr int kSide = 48;
+    const QByteArray pixels = QResource(QStringLiteral(":/avstand.rgba")).uncompressedData();
+    if (pixels.size() != kSide * kSide * 4) {
+        return {};
+    }
+    const QImage image(reinterpret_cast<const uchar*>(pixels.constData()), kSide, kSide,
+                       QImage::Format_RGBA8888);
+    // The resource's bytes last as long as the program, so the pixmap may share them.
+    return QIcon(QPixmap::fromImage(image));
+}
+
 void InitApplication(QApplication& application) {
     InitResources();
 #ifdef AVSTAND_PROGRAM_FILE
@@ -197,7 +211,7 @@ void InitApplication(QApplication& application) {
     InstallNumAccessibility();
     // The window sets its own font. The application's stays the desktop's, so that the error
     // boxes are the desktop's message boxes in its message font.
-    application.setWindowIcon(QIcon(QStringLiteral(":/avstand.png")));
+    application.setWindowIcon(WindowIcon());
 #ifdef __EMSCRIPTEN__
     // A page has no desktop font for them; the boxes take the window's, as on Windows.
     application.setFont(WindowFont(8));

@@ -6,6 +6,7 @@
 // arithmetic failures, window placement.
 
 #include <QFont>
+#include <QIcon>
 #include <QString>
 
 #include "ui/controls/numtext.h"
@@ -69,6 +70,10 @@ bool CheckNumberLocale(NumCLocale cLocale);
 // logical pixels, 12.5 device pixels for 13 at 125 %. A QT_ENABLE_HIGHDPI_SCALING set in the
 // environment is kept. Nothing in a page, where the browser's zoom scales the window.
 void BeforeApplication();
+
+// The window's icon, 48 x 48 in at most 256 colours, from the pixels the build decoded; null if
+// they are missing.
+QIcon WindowIcon();
 
 // Sets what the application carries: title (from the executable), version and icon. The
 // application font stays the desktop's.
