@@ -7,8 +7,8 @@ include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
 
 # C++ exceptions carry the calculations' failures and GoogleTest's; emscripten disables them by
 # default. The runtime exits with main's status, which CTest reads.
-string(APPEND CMAKE_CXX_FLAGS_INIT " -fexceptions")
-string(APPEND CMAKE_EXE_LINKER_FLAGS_INIT " -fexceptions -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1")
+string(APPEND CMAKE_CXX_FLAGS_INIT " -fwasm-exceptions")
+string(APPEND CMAKE_EXE_LINKER_FLAGS_INIT " -fwasm-exceptions -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1")
 
 find_program(AVSTAND_NODE node REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${AVSTAND_NODE} --no-experimental-fetch)

@@ -24,10 +24,19 @@ int main(int argc, char** argv) {
 #ifdef __EMSCRIPTEN__
     web::BeforeApplication();
 #endif
+#ifdef __EMSCRIPTEN__
+    // In a page exec leaves main by unwinding it, and the engine's exceptions run a frame's
+    // destructors on their way out: the application and the window, which live on after main,
+    // are made where no unwinding reaches them.
+    static int args = argc;
+    QApplication& application = *new QApplication(args, argv);
+    app::InitApplication(application);
+    TForm1& form = *new TForm1; // runs FormCreate
+#else
     QApplication application(argc, argv);
     app::InitApplication(application);
-
     TForm1 form; // runs FormCreate
+#endif
     Form1 = &form;
 #ifdef __EMSCRIPTEN__
     web::StartInPage(form);
