@@ -17,6 +17,7 @@
 
 #include <emscripten.h>
 #include <emscripten/bind.h>
+#include <emscripten/html5.h>
 #include <emscripten/val.h>
 
 #include <string>
@@ -67,7 +68,8 @@ void SendMirror() {
 // page is sent the tree once, after them.
 void MirrorSoon() {
     static bool pending = false;
-    if (pending)
+    // Nothing is mirrored before the window's first frame (see MirrorAfterFirstFrame).
+    if (pending || !QAccessible::isActive())
         return;
     pending = true;
     QTimer::singleShot(0, qApp, [] {
@@ -139,6 +141,31 @@ protected:
 
 private:
     bool ended_ = false;
+};
+
+// The page's mirror, and the accessibility that keeps it up to date, start once the window's
+// first frame is on the screen: that frame waits for neither. The first paint of the window asks
+// for the next animation frame, in which Qt draws it (Qt draws in animation frames too, after the
+// paint); the mirror is sent after that frame, from the event loop.
+class MirrorAfterFirstFrame : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            emscripten_request_animation_frame(
+                [](double, void* self) -> EM_BOOL {
+                    QAccessible::setActive(true);
+                    MirrorSoon();
+                    static_cast<QObject*>(self)->deleteLater();
+                    return EM_FALSE;
+                },
+                this);
+        }
+        return false;
+    }
 };
 
 // The entry field that has the focus, unless a modal box stands in front of the window.
@@ -240,10 +267,10 @@ void StartInPage(QWidget& window) {
     qApp->installEventFilter(new PageWatcher(qApp));
     QObject::connect(qApp, &QApplication::focusChanged, qApp,
                      [](QWidget*, QWidget* now) { TellFieldFocus(now); });
-    // The page's mirror of the accessible tree, sent once the event loop runs and then after
-    // every change; the page lays it out after the window's first frame.
+    // The page's mirror of the accessible tree, sent after the window's first frame and then
+    // after every change.
     QAccessible::installUpdateHandler(MirrorEvent);
-    MirrorSoon();
+    window.installEventFilter(new MirrorAfterFirstFrame(&window));
 }
 
 } // namespace web
