@@ -23,8 +23,6 @@ int main(int argc, char** argv) {
     app::BeforeApplication();
 #ifdef __EMSCRIPTEN__
     web::BeforeApplication();
-#endif
-#ifdef __EMSCRIPTEN__
     // In a page exec leaves main by unwinding it, and the engine's exceptions run a frame's
     // destructors on their way out: the application and the window, which live on after main,
     // are made where no unwinding reaches them.
@@ -44,7 +42,7 @@ int main(int argc, char** argv) {
     ShowMainWindow(form);
 
     // Avslutt and closing the window both end the loop with 0. In a page exec never returns: it
-    // hands control to the browser, and main's frame (with the window in it) stays alive.
+    // hands control to the browser, and the window made above lives on.
     const int code = QApplication::exec();
     Form1 = nullptr;
     return code;
