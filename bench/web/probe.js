@@ -1,10 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The Avstand developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Put into the page by the first-frame benchmark, before the page's own scripts: notes in
-// window.__firstFrame the time from navigation (performance.now()) of the first animation frame
-// whose canvas shows red text: the program's note, or the bare Qt page's line. The same in every
-// engine, read from the canvas itself: its WebGL context keeps its drawing buffer, which every
-// frame is copied out and searched.
+// window.__firstFrame the time from navigation (performance.now()) at which the first frame whose
+// canvas shows red text (the program's note, or the bare Qt page's line) was drawn. The same in
+// every engine, read from the canvas itself: its WebGL context keeps its drawing buffer, which is
+// copied out and searched right after each script that drew into it, before the browser shows the
+// frame; so what the page does after its frame is not counted in it.
 // It also notes in window.__phases when the start reached each of its steps: the wasm compiled and
 // instantiated, the program's main entered and left, the first WebGL draw call; and in
 // window.__pageEvents the time spent in the page's handlers of the program's own events.
@@ -83,6 +84,11 @@
           const f = context[draw];
           context[draw] = function (...a) {
             note("draw");
+            // Once the script that draws (Qt's whole frame) has returned.
+            if (!looking) {
+              looking = true;
+              queueMicrotask(look);
+            }
             return f.apply(this, a);
           };
         }
@@ -92,7 +98,13 @@
     return getContext.call(this, type, attributes);
   };
   const copy = document.createElement("canvas");
+  let looking = false;
   function look() {
+    looking = false;
+    if (window.__firstFrame !== undefined)
+      return;
+    // The frame is drawn now; the search below is the probe's own time.
+    const drawnAt = performance.now();
     const gl = [...drawn].find((c) => c.isConnected);
     if (gl && gl.width > 0 && gl.height > 0) {
       copy.width = gl.width;
@@ -103,12 +115,10 @@
       let red = 0;
       for (let i = 0; i < d.length; i += 4) {
         if (d[i] > 160 && d[i + 1] < 80 && d[i + 2] < 80 && ++red > 300) {
-          window.__firstFrame = performance.now();
+          window.__firstFrame = drawnAt;
           return;
         }
       }
     }
-    requestAnimationFrame(look);
   }
-  requestAnimationFrame(look);
 })();

@@ -146,7 +146,8 @@ private:
 // The page's mirror, and the accessibility that keeps it up to date, start once the window's
 // first frame is on the screen: that frame waits for neither. The first paint of the window asks
 // for the next animation frame, in which Qt draws it (Qt draws in animation frames too, after the
-// paint); the mirror is sent after that frame, from the event loop.
+// paint, and its callback comes after this one); accessibility starts and the mirror is sent after
+// that frame, from the event loop.
 class MirrorAfterFirstFrame : public QObject {
 public:
     using QObject::QObject;
@@ -157,8 +158,10 @@ protected:
             watched->removeEventFilter(this);
             emscripten_request_animation_frame(
                 [](double, void* self) -> EM_BOOL {
-                    QAccessible::setActive(true);
-                    MirrorSoon();
+                    QTimer::singleShot(0, qApp, [] {
+                        QAccessible::setActive(true);
+                        MirrorSoon();
+                    });
                     static_cast<QObject*>(self)->deleteLater();
                     return EM_FALSE;
                 },
