@@ -12,6 +12,7 @@
 #include <QFontInfo>
 #include <QIcon>
 #include <QImage>
+#include <QPixmap>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -191,6 +192,30 @@ TEST(Application, IconIsThe48x48PaletteImageItsPixelsDecodedAtBuildTime) {
     }
     EXPECT_EQ(differ, 0);
     EXPECT_FALSE(QApplication::windowIcon().isNull());
+}
+
+TEST(Application, GroupBoxFrameIsInQtsPixmapCacheBeforeTheFirstPaint) {
+    const QString file =
+        QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png");
+    // Qt's own picture, read by Qt's PNG reader as the style would.
+    const QImage own(file);
+    ASSERT_FALSE(own.isNull());
+    const QPixmap prefilled = app::PrefillStyleCache();
+    ASSERT_FALSE(prefilled.isNull()) << "not the Fusion style, or not Qt's file of the build";
+    // Fusion's loading of the file finds the prefilled pixmap itself: the key is Qt's.
+    EXPECT_EQ(QPixmap(file).cacheKey(), prefilled.cacheKey());
+    // In the format a loaded pixmap has, pixel for pixel: the frame looks as it did.
+    const QImage want = QPixmap::fromImage(own).toImage();
+    const QImage got = prefilled.toImage();
+    ASSERT_EQ(got.size(), want.size());
+    EXPECT_EQ(got.format(), want.format());
+    int differ = 0;
+    for (int y = 0; y < want.height(); ++y) {
+        for (int x = 0; x < want.width(); ++x) {
+            differ += got.pixel(x, y) != want.pixel(x, y);
+        }
+    }
+    EXPECT_EQ(differ, 0);
 }
 
 } // namespace

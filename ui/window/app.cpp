@@ -6,16 +6,21 @@
 #include "ui/controls/accessible.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QImage>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QResource>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 
+#include <cstddef>
 #include <cstdio>
 #include <exception>
 #include <utility>
@@ -200,6 +205,49 @@ QIcon WindowIcon() {
     return QIcon(QPixmap::fromImage(image));
 }
 
+namespace {
+
+// A value's bytes in memory order, each as two hex digits, the low one first: how Qt writes the
+// numbers into a pixmap's cache key.
+template <typename T> QString RawHex(T value) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    QString hex;
+    const auto* byte = reinterpret_cast<const unsigned char*>(&value);
+    for (std::size_t i = 0; i < sizeof(T); ++i) {
+        hex += QLatin1Char(kDigits[byte[i] & 0xf]);
+        hex += QLatin1Char(kDigits[byte[i] >> 4]);
+    }
+    return hex;
+}
+
+} // namespace
+
+QPixmap PrefillStyleCache() {
+    constexpr int kWidth = 98, kHeight = 38;
+    const QFileInfo file(
+        QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png"));
+    if (QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0 ||
+        file.size() != AVSTAND_FUSION_GROUPBOX_PNG_SIZE) {
+        return {};
+    }
+    const QByteArray pixels =
+        QResource(QStringLiteral(":/fusion_groupbox.rgba")).uncompressedData();
+    if (pixels.size() != kWidth * kHeight * 4) {
+        return {};
+    }
+    const QImage image(reinterpret_cast<const uchar*>(pixels.constData()), kWidth, kHeight,
+                       QImage::Format_RGBA8888);
+    // In ARGB32, as Qt's PNG reader gives it, so that the pixmap converts it as it would that
+    // image; the conversion copies the resource's bytes too. QPixmap::load's key: the file's
+    // path, its time and size, and the pixmap's type (0, a pixmap rather than a bitmap).
+    const QPixmap pixmap = QPixmap::fromImage(image.convertToFormat(QImage::Format_ARGB32));
+    const QString key = QLatin1String("qt_pixmap") + file.absoluteFilePath() +
+                        RawHex(static_cast<uint>(file.lastModified().toSecsSinceEpoch())) +
+                        RawHex(static_cast<quint64>(file.size())) + RawHex(0U);
+    QPixmapCache::insert(key, pixmap);
+    return pixmap;
+}
+
 void InitApplication(QApplication& application) {
     InitResources();
 #ifdef AVSTAND_PROGRAM_FILE
@@ -212,6 +260,7 @@ void InitApplication(QApplication& application) {
     // The window sets its own font. The application's stays the desktop's, so that the error
     // boxes are the desktop's message boxes in its message font.
     application.setWindowIcon(WindowIcon());
+    PrefillStyleCache();
 #ifdef __EMSCRIPTEN__
     // A page has no desktop font for them; the boxes take the window's, as on Windows.
     application.setFont(WindowFont(8));

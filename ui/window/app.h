@@ -7,6 +7,7 @@
 
 #include <QFont>
 #include <QIcon>
+#include <QPixmap>
 #include <QString>
 
 #include "ui/controls/numtext.h"
@@ -75,8 +76,15 @@ void BeforeApplication();
 // they are missing.
 QIcon WindowIcon();
 
-// Sets what the application carries: title (from the executable), version and icon. The
-// application font stays the desktop's.
+// Under Qt's Fusion style: puts Qt's picture of a group box's frame, decoded at build time, into
+// Qt's pixmap cache under the key Qt's own loading of the file gives it, so that the first paint
+// of a group box reads no PNG (in a page, libpng, zlib and the image plugins' lookup are first-use
+// code before the first frame). Returns the pixmap put there, null when nothing was: another
+// style, or a Qt whose file is not the one decoded.
+QPixmap PrefillStyleCache();
+
+// Sets what the application carries: title (from the executable), version and icon, and fills
+// the style's cache (PrefillStyleCache). The application font stays the desktop's.
 void InitApplication(QApplication& application);
 
 // Shows window with its frame centred on the screen's work area: placed as if the frame were the
