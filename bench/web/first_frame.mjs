@@ -30,7 +30,13 @@ async function load(env, page, navigate) {
   await navigate();
   const end = Date.now() + 60000;
   for (;;) {
-    const ms = await page.evaluate(() => window.__firstFrame ?? null);
+    // WebKit's WebDriver may answer a script with no result while a reload replaces the page:
+    // asked again.
+    const ms = await page.evaluate(() => window.__firstFrame ?? null).catch((e) => {
+      if (Date.now() > end)
+        throw e;
+      return null;
+    });
     if (ms !== null)
       return { ms, bytes: env.transfer.bytes, split: await page.evaluate(steps) };
     if (Date.now() > end)
