@@ -173,6 +173,18 @@ TEST(Application, WindowFontIsTahomaElevenPixelsTheApplicationsTheDesktops) {
     EXPECT_EQ(QApplication::font(), QFontDatabase::systemFont(QFontDatabase::GeneralFont));
 }
 
+// Pixel for pixel, so that a channel out of order or a row out of place shows; the two are the
+// same size.
+int DifferingPixels(const QImage& got, const QImage& want) {
+    int differ = 0;
+    for (int y = 0; y < want.height(); ++y) {
+        for (int x = 0; x < want.width(); ++x) {
+            differ += got.pixel(x, y) != want.pixel(x, y);
+        }
+    }
+    return differ;
+}
+
 TEST(Application, IconIsThe48x48PaletteImageItsPixelsDecodedAtBuildTime) {
     // The build's 256-colour PNG, which the installed packages carry too.
     const QImage png(QStringLiteral(AVSTAND_ICON_PNG));
@@ -181,16 +193,9 @@ TEST(Application, IconIsThe48x48PaletteImageItsPixelsDecodedAtBuildTime) {
     EXPECT_LE(png.colorCount(), 256);
     const QImage icon = app::WindowIcon().pixmap(48, 48).toImage();
     ASSERT_EQ(icon.size(), QSize(48, 48));
-    // Pixel for pixel, so that a channel out of order or a row out of place shows.
-    const QImage want = png.convertToFormat(QImage::Format_ARGB32);
-    const QImage got = icon.convertToFormat(QImage::Format_ARGB32);
-    int differ = 0;
-    for (int y = 0; y < 48; ++y) {
-        for (int x = 0; x < 48; ++x) {
-            differ += got.pixel(x, y) != want.pixel(x, y);
-        }
-    }
-    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(DifferingPixels(icon.convertToFormat(QImage::Format_ARGB32),
+                              png.convertToFormat(QImage::Format_ARGB32)),
+              0);
     EXPECT_FALSE(QApplication::windowIcon().isNull());
 }
 
@@ -209,13 +214,7 @@ TEST(Application, GroupBoxFrameIsInQtsPixmapCacheBeforeTheFirstPaint) {
     const QImage got = prefilled.toImage();
     ASSERT_EQ(got.size(), want.size());
     EXPECT_EQ(got.format(), want.format());
-    int differ = 0;
-    for (int y = 0; y < want.height(); ++y) {
-        for (int x = 0; x < want.width(); ++x) {
-            differ += got.pixel(x, y) != want.pixel(x, y);
-        }
-    }
-    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(DifferingPixels(got, want), 0);
 }
 
 } // namespace

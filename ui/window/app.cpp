@@ -193,19 +193,19 @@ void BeforeApplication() {
 #endif
 }
 
-QIcon WindowIcon() {
-    constexpr int kSide = 48;
-    const QByteArray pixels = QResource(QStringLiteral(":/avstand.rgba")).uncompressedData();
-    if (pixels.size() != kSide * kSide * 4) {
+namespace {
+
+// An uncompressed resource of bare RGBA bytes, decoded at build time, as an image of that size;
+// null when the resource holds another number of bytes. The image shares the resource's bytes,
+// which last as long as the program.
+QImage RawRgbaImage(const QString& resource, int width, int height) {
+    const QByteArray pixels = QResource(resource).uncompressedData();
+    if (pixels.size() != width * height * 4) {
         return {};
     }
-    const QImage image(reinterpret_cast<const uchar*>(pixels.constData()), kSide, kSide,
-                       QImage::Format_RGBA8888);
-    // The resource's bytes last as long as the program, so the pixmap may share them.
-    return QIcon(QPixmap::fromImage(image));
+    return QImage(reinterpret_cast<const uchar*>(pixels.constData()), width, height,
+                  QImage::Format_RGBA8888);
 }
-
-namespace {
 
 // A value's bytes in memory order, each as two hex digits, the low one first: how Qt writes the
 // numbers into a pixmap's cache key.
@@ -222,21 +222,22 @@ template <typename T> QString RawHex(T value) {
 
 } // namespace
 
+QIcon WindowIcon() {
+    const QImage image = RawRgbaImage(QStringLiteral(":/avstand.rgba"), 48, 48);
+    return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
+}
+
 QPixmap PrefillStyleCache() {
-    constexpr int kWidth = 98, kHeight = 38;
     const QFileInfo file(
         QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png"));
     if (QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0 ||
         file.size() != AVSTAND_FUSION_GROUPBOX_PNG_SIZE) {
         return {};
     }
-    const QByteArray pixels =
-        QResource(QStringLiteral(":/fusion_groupbox.rgba")).uncompressedData();
-    if (pixels.size() != kWidth * kHeight * 4) {
+    const QImage image = RawRgbaImage(QStringLiteral(":/fusion_groupbox.rgba"), 98, 38);
+    if (image.isNull()) {
         return {};
     }
-    const QImage image(reinterpret_cast<const uchar*>(pixels.constData()), kWidth, kHeight,
-                       QImage::Format_RGBA8888);
     // In ARGB32, as Qt's PNG reader gives it, so that the pixmap converts it as it would that
     // image; the conversion copies the resource's bytes too. QPixmap::load's key: the file's
     // path, its time and size, and the pixmap's type (0, a pixmap rather than a bitmap).
