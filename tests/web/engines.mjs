@@ -323,7 +323,11 @@ async function launchWebKit({ ratio } = {}) {
     async newPage({ viewport }) {
       const driver = await new Builder().usingServer(base).withCapabilities({
         browserName: "MiniBrowser",
-        "webkitgtk:browserOptions": { binary: MINIBROWSER, args: ["--automation"] },
+        // A script may open a window, as under Chromium's and Firefox's drivers.
+        "webkitgtk:browserOptions": {
+          binary: MINIBROWSER,
+          args: ["--automation", "--javascript-can-open-windows-automatically=true"],
+        },
       }).build();
       const page = new WebKitPage(driver);
       await page.goto("about:blank");

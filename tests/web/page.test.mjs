@@ -265,6 +265,25 @@ test(`the page ${installHow} starts the program without a network`, async () => 
   }
 });
 
+// Served from the offline copy, the page opens in a browsing context group of its own (in WebKit,
+// a process apart from the service worker's): a page that opens it, here the page as the network
+// sent it, loses its hold on the new window at once.
+test("the page served from the offline copy opens apart from the page that opened it", async () => {
+  const own = await launch(engine, { persistent: true });
+  try {
+    await withSession(own, async (s) => {
+      await waitUntil(() => s.driver.evaluate(() => !!navigator.serviceWorker.controller),
+                      "the service worker to take over the page");
+      check(await s.driver.evaluate(() => !!(window.__opened = window.open(location.href))),
+            "the page could not open a window");
+      await waitUntil(() => s.driver.evaluate(() => window.__opened.closed),
+                      "the opened page to leave its opener's group");
+    });
+  } finally {
+    await own.close();
+  }
+});
+
 // The program ends cleanly however it is ended, in a session that never touched the clipboard:
 // nothing traps or rejects in the seconds after the page says it has ended.
 const ENDINGS = {
