@@ -3,7 +3,10 @@
 # How a program for a web page is linked for size: it travels to every visitor, often over a
 # phone's connection. The program and Qt's bare page of the benchmark (bench/web/bare) share it.
 # emcc's link optimises the wasm with binaryen at -Oz; binaryen's wasm-opt then runs -Oz again
-# until nothing more comes off (about 1 % of the program, half a minute here).
+# until nothing more comes off (about 1 % of the program, half a minute here), and inlines every
+# function of up to 8 instructions (-Oz alone inlines only those of 2): WebKit runs a page's wasm
+# in an interpreter at first, where each call counts, and its `main` ran a third shorter for 1 %
+# more to download; the other engines compile each function on its first call, now fewer of them.
 # AVSTAND_WEB_PROFILING keeps the functions' names in the wasm, for a profile of the start
 # (bench/web/start_profile.mjs); never for the site that is shipped.
 find_program(AVSTAND_WASM_OPT wasm-opt REQUIRED)
@@ -16,7 +19,8 @@ function(avstand_web_size target)
         set(names -g)
     endif()
     add_custom_command(TARGET ${target} POST_BUILD
-                       COMMAND ${AVSTAND_WASM_OPT} -Oz --converge ${names}
+                       COMMAND ${AVSTAND_WASM_OPT} -Oz --always-inline-max-function-size=8 --converge
+                               ${names}
                                $<TARGET_FILE_DIR:${target}>/${target}.wasm
                                -o $<TARGET_FILE_DIR:${target}>/${target}.wasm
                        VERBATIM)
