@@ -222,6 +222,11 @@ test("Avslutt ends the program, and the page starts it again", async () => {
   });
 });
 
+// Until the service worker controls the session's page, whose next loads it then serves.
+const workerTakesOver = (s) => waitUntil(
+  () => s.driver.evaluate(() => !!navigator.serviceWorker.controller),
+  "the service worker to take over the page");
+
 // Chromium offers to install the page as an app; Firefox and WebKit on the desktop offer no
 // such thing, and go straight to the start without network.
 const installHow = engine === "chromium" ? "installs as an app, and once opened" : "once opened";
@@ -239,8 +244,7 @@ test(`the page ${installHow} starts the program without a network`, async () => 
         // The tests' own watcher goes in with the site, so that the page is watched offline too.
         await (await caches.open(name)).add("/__avstand_watch.js");
       });
-      await waitUntil(() => s.driver.evaluate(() => !!navigator.serviceWorker.controller),
-                      "the service worker to take over the page");
+      await workerTakesOver(s);
       // The worker filled its cache by revalidating what the page had loaded: the program went
       // over the network once. WebKit under WebDriver runs an ephemeral session whose service
       // worker shares no HTTP cache with the page (it asks without a tag), so there it goes twice.
@@ -272,8 +276,7 @@ test("the page served from the offline copy opens apart from the page that opene
   const own = await launch(engine, { persistent: true });
   try {
     await withSession(own, async (s) => {
-      await waitUntil(() => s.driver.evaluate(() => !!navigator.serviceWorker.controller),
-                      "the service worker to take over the page");
+      await workerTakesOver(s);
       check(await s.driver.evaluate(() => !!(window.__opened = window.open(location.href))),
             "the page could not open a window");
       await waitUntil(() => s.driver.evaluate(() => window.__opened.closed),
