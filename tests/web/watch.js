@@ -9,7 +9,7 @@
   const text = (x) => (x && x.message !== undefined
     ? `${x.name || "Error"}: ${x.message}${x.stack ? `\n${x.stack}` : ""}` : String(x));
   window.addEventListener("error", (e) =>
-    kept.problems.push(`page error: ${e.message || text(e.error)}`));
+    kept.problems.push(`page error: ${e.error ? text(e.error) : e.message}`));
   // A file an element asks for and does not get (a style sheet, an icon, a script): its error
   // does not bubble, so it is taken on its way down.
   window.addEventListener("error", (e) => {
