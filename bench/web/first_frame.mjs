@@ -5,18 +5,21 @@
 // machine; each beside Qt's own minimal page (bench/web/bare: one window, one red line of text,
 // the same Qt and flags). Cold: a new browser context, everything from the server; warm: a
 // reload, the program's page from its service worker, Qt's page revalidated from the HTTP cache.
+// OFFLINE_BARE_SITE is Qt's page again with the site's own service worker: its warm start comes
+// from that worker's cache, as the program's does, which tells the worker's share of a warm start
+// from the program's own.
 // The frame is found by bench/web/probe.js, in the page itself.
-//   node bench/web/first_frame.mjs SITE BARE_SITE [RUNS]   (scripts/web/bench-web.sh builds both;
-//   BARE_SITE - leaves Qt's page out)
+//   node bench/web/first_frame.mjs SITE BARE_SITE [RUNS [OFFLINE_BARE_SITE]]
+//   (scripts/web/bench-web.sh builds all three; BARE_SITE - leaves Qt's pages out)
 // AVSTAND_WEB_ENGINES picks engines, as for the tests; Firefox and WebKit need a display.
 import { readFileSync } from "node:fs";
 import { fileURLToPath } from "node:url";
 import { ENGINES, launchEngine } from "../../tests/web/engines.mjs";
 import { VIEWPORT } from "../../tests/web/harness.mjs";
 
-const [site, bare, runsArg] = process.argv.slice(2);
+const [site, bare, runsArg, offlineBare] = process.argv.slice(2);
 if (!site || !bare) {
-  console.error("usage: node bench/web/first_frame.mjs SITE BARE_SITE [RUNS]");
+  console.error("usage: node bench/web/first_frame.mjs SITE BARE_SITE [RUNS [OFFLINE_BARE_SITE]]");
   process.exit(2);
 }
 const runs = Number(runsArg || 5);
@@ -113,19 +116,27 @@ const row = (label, xs) =>
 for (const engine of engines) {
   const program = await measure(engine, site, "", true);
   const qt = bare === "-" ? null : await measure(engine, bare, "bare.html", false);
+  const offline = bare === "-" || !offlineBare ? null
+    : await measure(engine, offlineBare, "bare.html", true);
   console.log(`${engine}: medians of ${runs}, first frame and bytes sent`);
   console.log(row("cold, the program", program.cold));
   if (qt)
     console.log(row("cold, Qt's bare page", qt.cold));
   console.log(row("warm, the program", program.warm));
-  if (qt) {
+  if (qt)
     console.log(row("warm, Qt's bare page", qt.warm));
-    const ratio = median(program.cold.map((x) => x.ms)) / median(qt.cold.map((x) => x.ms));
-    console.log(`  cold, program / bare page: ${ratio.toFixed(2)}`);
-  }
+  if (offline)
+    console.log(row("warm, bare + worker", offline.warm));
+  const ratio = (a, b) => (median(a.map((x) => x.ms)) / median(b.map((x) => x.ms))).toFixed(2);
+  if (qt)
+    console.log(`  program / bare page: cold ${ratio(program.cold, qt.cold)}, ` +
+                `warm ${ratio(program.warm, qt.warm)}` +
+                (offline ? `; warm against bare + worker ${ratio(program.warm, offline.warm)}, ` +
+                           `bare + worker / bare page ${ratio(offline.warm, qt.warm)}` : ""));
   console.log(`  ${"split, medians in ms".padEnd(22)} ${SPLIT.map(([h]) => h.padStart(11)).join("")}`);
   for (const [label, xs] of [["cold, the program", program.cold], ["cold, Qt's bare page", qt?.cold],
-                             ["warm, the program", program.warm], ["warm, Qt's bare page", qt?.warm]])
+                             ["warm, the program", program.warm], ["warm, Qt's bare page", qt?.warm],
+                             ["warm, bare + worker", offline?.warm]])
     if (xs)
       console.log(splitRow(label, xs));
 }

@@ -5,7 +5,9 @@
 # measures in Chromium, Firefox and WebKit the time from navigation to the first frame that shows
 # the window, and the bytes sent, cold and warm (bench/web/first_frame.mjs). RUNS loads each way
 # (5 by default); AVSTAND_WEB_ENGINES picks engines. The split of each start (the wasm asked for,
-# received, compiled, instantiated, main, the first draw) is printed below the times.
+# received, compiled, instantiated, main, the first draw) is printed below the times. Qt's page is
+# measured a second time with the site's service worker (build-web-bare-offline), for the worker's
+# share of a warm start.
 # PROFILE=cold or PROFILE=warm instead profiles the program's start in Chromium, with the
 # functions' names kept (build-web-profile), within main (PROFILE_WITHIN names another function,
 # or - for the whole start).
@@ -25,6 +27,9 @@ cmake --build "$bare" >/dev/null
 # Its compressed twins, as the site has them, so that both travel alike.
 cmake -DCMAKE_INSTALL_PREFIX="$root/$bare" -P dist/web/compress.cmake
 echo "Qt's bare page: $(( $(stat -c %s "$bare/bare.wasm") / 1024 )) KiB of wasm, $(( $(stat -c %s "$bare/bare.wasm.gz") / 1024 )) KiB gzipped"
+# The same page with the site's service worker.
+rm -rf "$bare-offline"
+cmake --install "$bare" --prefix "$root/$bare-offline" >/dev/null
 
 # Firefox has WebGL only in a window, and WebKit needs a display.
 # shellcheck source=../common/xvfb.sh
@@ -32,4 +37,4 @@ echo "Qt's bare page: $(( $(stat -c %s "$bare/bare.wasm") / 1024 )) KiB of wasm,
 scratch_session
 start_xvfb "$SCRATCH"
 track "$XVFB_PID"
-node bench/web/first_frame.mjs build-web/site "$bare" "${RUNS:-5}"
+node bench/web/first_frame.mjs build-web/site "$bare" "${RUNS:-5}" "$bare-offline"
