@@ -84,11 +84,13 @@ async function measure(engine, dir, path, worker) {
       try {
         cold.push(await load(env, page, () => page.goto(env.url + path)));
         if (worker) {
-          await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
           // Until the worker controls the page, a reload would still go to the server.
           const end = Date.now() + 30000;
-          while (!await page.evaluate(() => !!navigator.serviceWorker.controller) && Date.now() < end)
+          while (!await page.evaluate(() => !!navigator.serviceWorker.controller)) {
+            if (Date.now() > end)
+              throw new Error(`${engine}: the service worker never took over ${dir}`);
             await sleep(50);
+          }
         }
         warm.push(await load(env, page, () => page.reload()));
       } finally {
