@@ -15,7 +15,7 @@
 import { readFileSync } from "node:fs";
 import { fileURLToPath } from "node:url";
 import { ENGINES, launchEngine } from "../../tests/web/engines.mjs";
-import { VIEWPORT } from "../../tests/web/harness.mjs";
+import { VIEWPORT, waitUntil } from "../../tests/web/harness.mjs";
 
 const [site, bare, runsArg, offlineBare] = process.argv.slice(2);
 if (!site || !bare) {
@@ -85,12 +85,8 @@ async function measure(engine, dir, path, worker) {
         cold.push(await load(env, page, () => page.goto(env.url + path)));
         if (worker) {
           // Until the worker controls the page, a reload would still go to the server.
-          const end = Date.now() + 30000;
-          while (!await page.evaluate(() => !!navigator.serviceWorker.controller)) {
-            if (Date.now() > end)
-              throw new Error(`${engine}: the service worker never took over ${dir}`);
-            await sleep(50);
-          }
+          await waitUntil(() => page.evaluate(() => !!navigator.serviceWorker.controller),
+                          `${engine}: the service worker to take over ${dir}`);
         }
         warm.push(await load(env, page, () => page.reload()));
       } finally {
