@@ -213,8 +213,10 @@ const WEBDRIVER_KEYS = {
 const wdKey = (k) => WEBDRIVER_KEYS[k] || k;
 
 class WebKitPage {
-  constructor(driver) {
+  // stuck: what to do when the session cannot be ended.
+  constructor(driver, stuck) {
     this.driver = driver;
+    this.stuck = stuck;
     this.mouse = { x: 0, y: 0 };
   }
   goto(url) { return this.driver.get(url); }
@@ -287,7 +289,13 @@ class WebKitPage {
     const r = spawnSync("xclip", ["-selection", "clipboard", "-o"], { encoding: "utf8" });
     return r.status === 0 ? r.stdout : "";
   }
-  close() { return this.driver.quit().catch(() => {}); }
+  async close() {
+    try {
+      await this.driver.quit();
+    } catch {
+      await this.stuck();
+    }
+  }
 }
 
 function freePort() {
@@ -301,27 +309,54 @@ function freePort() {
   });
 }
 
+// A process's children, from Linux's /proc.
+function childrenOf(pid) {
+  try {
+    const list = readFileSync(`/proc/${pid}/task/${pid}/children`, "utf8");
+    return list.split(/\s+/).filter(Boolean).map(Number);
+  } catch {
+    return [];
+  }
+}
+
 // options.ratio: the device pixel ratio of every page, a whole number (GTK's window scale).
 async function launchWebKit({ ratio } = {}) {
-  const port = await freePort();
-  const driver = spawn(WEBKIT_DRIVER, [`--port=${port}`], {
-    stdio: "ignore", env: { ...process.env, ...(ratio ? { GDK_SCALE: String(ratio) } : {}) },
-  });
-  const base = `http://127.0.0.1:${port}`;
-  for (let i = 0; ; i++) {
-    try {
-      await fetch(`${base}/status`);
-      break;
-    } catch (e) {
-      if (i > 100)
-        throw new Error(`WebKitWebDriver did not start: ${e}`);
-      await sleep(100);
+  let driver, base;
+  const start = async () => {
+    const port = await freePort();
+    driver = spawn(WEBKIT_DRIVER, [`--port=${port}`], {
+      stdio: "ignore", env: { ...process.env, ...(ratio ? { GDK_SCALE: String(ratio) } : {}) },
+    });
+    base = `http://127.0.0.1:${port}`;
+    for (let i = 0; ; i++) {
+      try {
+        await fetch(`${base}/status`);
+        break;
+      } catch (e) {
+        if (i > 100)
+          throw new Error(`WebKitWebDriver did not start: ${e}`);
+        await sleep(100);
+      }
     }
-  }
+  };
+  // The driver and the browser of a session it could not end, which outlives it otherwise.
+  const stop = async () => {
+    if (driver.exitCode !== null || driver.signalCode !== null)
+      return;
+    const browsers = childrenOf(driver.pid);
+    driver.kill();
+    await new Promise((r) => driver.once("exit", r));
+    for (const pid of browsers) {
+      try {
+        process.kill(pid);
+      } catch {} // gone already
+    }
+  };
+  await start();
   return {
     caps: { installability: false },
     async newPage({ viewport }) {
-      const driver = await new Builder().usingServer(base).withCapabilities({
+      const session = await new Builder().usingServer(base).withCapabilities({
         browserName: "MiniBrowser",
         // A script may open a window, as under Chromium's and Firefox's drivers.
         "webkitgtk:browserOptions": {
@@ -329,15 +364,22 @@ async function launchWebKit({ ratio } = {}) {
           args: ["--automation", "--javascript-can-open-windows-automatically=true"],
         },
       }).build();
-      const page = new WebKitPage(driver);
-      await page.goto("about:blank");
-      await page.setViewport(viewport.width, viewport.height);
+      // The driver keeps one session at a time: one it could not end would refuse every later
+      // case its own ("Maximum number of active sessions"), so it starts anew instead.
+      const page = new WebKitPage(session, async () => {
+        await stop();
+        await start();
+      });
+      try {
+        await page.goto("about:blank");
+        await page.setViewport(viewport.width, viewport.height);
+      } catch (e) {
+        await page.close();
+        throw e;
+      }
       return page;
     },
-    async close() {
-      driver.kill();
-      await new Promise((r) => driver.once("exit", r));
-    },
+    close: stop,
   };
 }
 

@@ -195,8 +195,15 @@ export class Session {
     this.driver = await this.env.newPage({ viewport: this.viewport, phone: this.phone,
                                            origin: this.env.url, locale: this.locale,
                                            ratio: this.ratio });
-    await this.goto(this.env.url);
-    await this.waitForWindow();
+    try {
+      await this.goto(this.env.url);
+      await this.waitForWindow();
+    } catch (e) {
+      // No caller has a session to close yet. WebKit's driver keeps one session at a time, and
+      // one left open would refuse every later case its own.
+      await this.close();
+      throw e;
+    }
     return this;
   }
 
