@@ -200,8 +200,9 @@ export class Session {
       await this.waitForWindow();
     } catch (e) {
       // No caller has a session to close yet. WebKit's driver keeps one session at a time, and
-      // one left open would refuse every later case its own.
-      await this.close();
+      // one left open would refuse every later case its own. The case fails with what went
+      // wrong here, not with the close.
+      await this.close().catch(() => {});
       throw e;
     }
     return this;
