@@ -28,7 +28,8 @@ const PROBE = readFileSync(fileURLToPath(new URL("./probe.js", import.meta.url))
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // Milliseconds from navigation to the first frame with red text, and the bytes sent meanwhile.
-async function load(env, page, navigate) {
+// what names the load in the error when the window never shows, with what the page reported.
+async function load(env, page, navigate, what) {
   env.transfer.bytes = 0;
   await navigate();
   const end = Date.now() + 60000;
@@ -42,8 +43,12 @@ async function load(env, page, navigate) {
     });
     if (ms !== null)
       return { ms, bytes: env.transfer.bytes, split: await page.evaluate(steps) };
-    if (Date.now() > end)
-      throw new Error(`${env.name}: the window never showed`);
+    if (Date.now() > end) {
+      const problems = await page.evaluate(() => window.__avstand.problems)
+        .then((p) => p.join("\n") || "nothing", (e) => `not readable (${e.message})`);
+      throw new Error(`${env.name}: the window never showed (${what}); the page reported ` +
+                      `${problems}; the server refused ${env.refused.join(", ") || "nothing"}`);
+    }
     await sleep(25);
   }
 }
@@ -74,28 +79,47 @@ const SPLIT = [
   ["events", "events"],
 ];
 
-// RUNS cold and warm loads of one site in one engine.
-async function measure(engine, dir, path, worker) {
-  const env = await launchEngine(engine, dir, { probe: PROBE });
+// One cold and one warm load of a site in its browser.
+async function loadTwice(env, engine, dir, path, worker) {
+  const page = await env.newPage({ viewport: VIEWPORT });
   try {
-    const cold = [], warm = [];
+    const cold = await load(env, page, () => page.goto(env.url + path), `${dir}, cold`);
+    if (worker) {
+      // Until the worker controls the page, a reload would still go to the server.
+      await waitUntil(() => page.evaluate(() => !!navigator.serviceWorker.controller),
+                      `${engine}: the service worker to take over ${dir}`);
+    }
+    return { cold, warm: await load(env, page, () => page.reload(), `${dir}, warm`) };
+  } finally {
+    await page.close();
+  }
+}
+
+// RUNS cold and warm loads of each site in one engine, each site in a browser of its own. The
+// sites take turns, in the reverse order every other round: this machine's speed drifts by a
+// fifth over minutes, which would otherwise fall on whichever site came last and be read as the
+// difference between the pages.
+async function measure(engine, sites) {
+  const envs = [];
+  try {
+    for (const { dir } of sites)
+      envs.push(await launchEngine(engine, dir, { probe: PROBE }));
+    const results = sites.map(() => ({ cold: [], warm: [] }));
     for (let i = 0; i < runs; i++) {
-      const page = await env.newPage({ viewport: VIEWPORT });
-      try {
-        cold.push(await load(env, page, () => page.goto(env.url + path)));
-        if (worker) {
-          // Until the worker controls the page, a reload would still go to the server.
-          await waitUntil(() => page.evaluate(() => !!navigator.serviceWorker.controller),
-                          `${engine}: the service worker to take over ${dir}`);
-        }
-        warm.push(await load(env, page, () => page.reload()));
-      } finally {
-        await page.close();
+      const order = sites.map((_, k) => k);
+      if (i % 2)
+        order.reverse();
+      for (const k of order) {
+        const { dir, path, worker } = sites[k];
+        const { cold, warm } = await loadTwice(envs[k], engine, dir, path, worker);
+        results[k].cold.push(cold);
+        results[k].warm.push(warm);
       }
     }
-    return { cold, warm };
+    return results;
   } finally {
-    await env.close();
+    for (const env of envs)
+      await env.close();
   }
 }
 
@@ -112,10 +136,13 @@ const row = (label, xs) =>
 
 // BARE_SITE "-": the program alone (to compare builds of it).
 for (const engine of engines) {
-  const program = await measure(engine, site, "", true);
-  const qt = bare === "-" ? null : await measure(engine, bare, "bare.html", false);
-  const offline = bare === "-" || !offlineBare ? null
-    : await measure(engine, offlineBare, "bare.html", true);
+  const sites = [{ dir: site, path: "", worker: true }];
+  if (bare !== "-") {
+    sites.push({ dir: bare, path: "bare.html", worker: false });
+    if (offlineBare)
+      sites.push({ dir: offlineBare, path: "bare.html", worker: true });
+  }
+  const [program, qt = null, offline = null] = await measure(engine, sites);
   console.log(`${engine}: medians of ${runs}, first frame and bytes sent`);
   console.log(row("cold, the program", program.cold));
   if (qt)
