@@ -374,7 +374,8 @@ async function launchWebKit({ ratio } = {}) {
         await page.goto("about:blank");
         await page.setViewport(viewport.width, viewport.height);
       } catch (e) {
-        await page.close();
+        // The case fails with this error, not with a failure to end the session after it.
+        await page.close().catch(() => {});
         throw e;
       }
       return page;
