@@ -118,8 +118,7 @@ async function measure(engine, sites) {
     }
     return results;
   } finally {
-    for (const env of envs)
-      await env.close();
+    await Promise.all(envs.map((env) => env.close()));
   }
 }
 
