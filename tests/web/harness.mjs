@@ -191,7 +191,22 @@ export class Session {
     this.problems = [];
   }
 
+  // WebKitGTK 2.50's wasm interpreter now and then takes the web process down while a Qt page
+  // starts, Qt's own bare page as well (about one start in a few hundred): such a start is made
+  // once more, and said so. A second crash, or any other failure, fails the case.
   async open() {
+    try {
+      return await this.openOnce();
+    } catch (e) {
+      if (this.env.name !== "webkit" || !/session deleted because of page crash/.test(e.message))
+        throw e;
+      console.log(`webkit: the web process ended while the page started (${e.message}); ` +
+                  "starting it once more");
+      return await this.openOnce();
+    }
+  }
+
+  async openOnce() {
     this.driver = await this.env.newPage({ viewport: this.viewport, phone: this.phone,
                                            origin: this.env.url, locale: this.locale,
                                            ratio: this.ratio });
