@@ -15,7 +15,7 @@
 import { readFileSync } from "node:fs";
 import { fileURLToPath } from "node:url";
 import { ENGINES, launchEngine } from "../../tests/web/engines.mjs";
-import { VIEWPORT, waitUntil } from "../../tests/web/harness.mjs";
+import { VIEWPORT, waitUntil, webProcessEnded } from "../../tests/web/harness.mjs";
 
 const [site, bare, runsArg, offlineBare] = process.argv.slice(2);
 if (!site || !bare) {
@@ -37,7 +37,7 @@ async function load(env, page, navigate, what) {
     // WebKit's WebDriver may answer a script with no result while a reload replaces the page:
     // asked again.
     const ms = await page.evaluate(() => window.__firstFrame ?? null).catch((e) => {
-      if (Date.now() > end)
+      if (Date.now() > end || webProcessEnded(env, e))
         throw e;
       return null;
     });
@@ -111,7 +111,15 @@ async function measure(engine, sites) {
         order.reverse();
       for (const k of order) {
         const { dir, path, worker } = sites[k];
-        const { cold, warm } = await loadTwice(envs[k], engine, dir, path, worker);
+        // A load WebKit's own crash cut short has no time to give: that load is made again.
+        const twice = () => loadTwice(envs[k], engine, dir, path, worker);
+        const { cold, warm } = await twice().catch((e) => {
+          if (!webProcessEnded(envs[k], e))
+            throw e;
+          console.log(`${engine}: the web process ended while ${dir} loaded (${e.message || e.name}); ` +
+                      "loaded once more");
+          return twice();
+        });
         results[k].cold.push(cold);
         results[k].warm.push(warm);
       }

@@ -178,6 +178,13 @@ export function sharedEngine(engine) {
   return env;
 }
 
+// WebKitGTK 2.50's wasm interpreter now and then takes the web process down while a Qt page
+// starts, Qt's own bare page as well (about one start in a few hundred). WebKit's driver then
+// ends the session: its next answer says "session deleted because of page crash or hang", every
+// later one has no message at all.
+export const webProcessEnded = (env, e) =>
+  env.name === "webkit" && e?.name === "NoSuchSessionError";
+
 // The program on a fresh page. Whatever the page throws, rejects unhandled, or logs as an
 // error, in any engine, is kept in problems; every test ends with check(), which waits a moment
 // first, so that what goes wrong just after the last step (as once after Avslutt) is seen too.
@@ -191,16 +198,15 @@ export class Session {
     this.problems = [];
   }
 
-  // WebKitGTK 2.50's wasm interpreter now and then takes the web process down while a Qt page
-  // starts, Qt's own bare page as well (about one start in a few hundred): such a start is made
-  // once more, and said so. A second crash, or any other failure, fails the case.
+  // WebKitGTK's crash while the page starts (webProcessEnded) makes a second start, said so. A
+  // second crash, or any other failure, fails the case.
   async open() {
     try {
       return await this.openOnce();
     } catch (e) {
-      if (this.env.name !== "webkit" || !/session deleted because of page crash/.test(e.message))
+      if (!webProcessEnded(this.env, e))
         throw e;
-      console.log(`webkit: the web process ended while the page started (${e.message}); ` +
+      console.log(`webkit: the web process ended while the page started (${e.message || e.name}); ` +
                   "starting it once more");
       return await this.openOnce();
     }
@@ -362,8 +368,13 @@ export class Session {
   async settle() {
     let last = null;
     await waitUntil(async () => {
-      // A page on its way to the next (a restart) cannot be pictured; it is waited for.
-      const png = await this.driver.screenshot().catch(() => null);
+      // A page on its way to the next (a restart) cannot be pictured; it is waited for. A
+      // session WebKit has ended for good is not.
+      const png = await this.driver.screenshot().catch((e) => {
+        if (webProcessEnded(this.env, e))
+          throw e;
+        return null;
+      });
       const same = png && last && png.equals(last);
       last = png;
       return same;
