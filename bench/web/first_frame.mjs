@@ -14,8 +14,9 @@
 // AVSTAND_WEB_ENGINES picks engines, as for the tests; Firefox and WebKit need a display.
 import { readFileSync } from "node:fs";
 import { fileURLToPath } from "node:url";
-import { ENGINES, launchEngine } from "../../tests/web/engines.mjs";
-import { VIEWPORT, waitUntil, webProcessEnded } from "../../tests/web/harness.mjs";
+import { ENGINES, launchEngine, onceMoreIfWebProcessEnded, webProcessEnded }
+  from "../../tests/web/engines.mjs";
+import { VIEWPORT, waitUntil } from "../../tests/web/harness.mjs";
 
 const [site, bare, runsArg, offlineBare] = process.argv.slice(2);
 if (!site || !bare) {
@@ -112,14 +113,8 @@ async function measure(engine, sites) {
       for (const k of order) {
         const { dir, path, worker } = sites[k];
         // A load WebKit's own crash cut short has no time to give: that load is made again.
-        const twice = () => loadTwice(envs[k], engine, dir, path, worker);
-        const { cold, warm } = await twice().catch((e) => {
-          if (!webProcessEnded(envs[k], e))
-            throw e;
-          console.log(`${engine}: the web process ended while ${dir} loaded (${e.message || e.name}); ` +
-                      "loaded once more");
-          return twice();
-        });
+        const { cold, warm } = await onceMoreIfWebProcessEnded(
+          envs[k], `${dir} loaded`, () => loadTwice(envs[k], engine, dir, path, worker));
         results[k].cold.push(cold);
         results[k].warm.push(warm);
       }

@@ -384,6 +384,27 @@ async function launchWebKit({ ratio } = {}) {
   };
 }
 
+// WebKitGTK 2.50's wasm interpreter now and then takes the web process down while a Qt page
+// starts, Qt's own bare page as well (about one start in a few hundred). WebKit's driver then
+// ends the session: its next answer says "session deleted because of page crash or hang", every
+// later one has no message at all.
+export const webProcessEnded = (env, e) =>
+  env.name === "webkit" && e?.name === "NoSuchSessionError";
+
+// run(), and once more, said so, when WebKit's own crash ended it while what; any other failure,
+// and a second crash, are run's.
+export async function onceMoreIfWebProcessEnded(env, what, run) {
+  try {
+    return await run();
+  } catch (e) {
+    if (!webProcessEnded(env, e))
+      throw e;
+    console.log(`${env.name}: the web process ended while ${what} (${e.message || e.name}); ` +
+                "once more");
+    return run();
+  }
+}
+
 // The engine and the site served on 127.0.0.1, one of each for a group of cases.
 // options.probe: a script put into every page after the watcher (the benchmark's).
 export async function launchEngine(name, site, options = {}) {

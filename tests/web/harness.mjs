@@ -7,7 +7,7 @@
 import { readFileSync, writeFileSync } from "node:fs";
 import { fileURLToPath } from "node:url";
 import { after, before, test as nodeTest } from "node:test";
-import { ENGINES, launchEngine } from "./engines.mjs";
+import { ENGINES, launchEngine, onceMoreIfWebProcessEnded, webProcessEnded } from "./engines.mjs";
 import { Image, decodePng } from "./png.mjs";
 
 
@@ -178,13 +178,6 @@ export function sharedEngine(engine) {
   return env;
 }
 
-// WebKitGTK 2.50's wasm interpreter now and then takes the web process down while a Qt page
-// starts, Qt's own bare page as well (about one start in a few hundred). WebKit's driver then
-// ends the session: its next answer says "session deleted because of page crash or hang", every
-// later one has no message at all.
-export const webProcessEnded = (env, e) =>
-  env.name === "webkit" && e?.name === "NoSuchSessionError";
-
 // The program on a fresh page. Whatever the page throws, rejects unhandled, or logs as an
 // error, in any engine, is kept in problems; every test ends with check(), which waits a moment
 // first, so that what goes wrong just after the last step (as once after Avslutt) is seen too.
@@ -198,18 +191,9 @@ export class Session {
     this.problems = [];
   }
 
-  // WebKitGTK's crash while the page starts (webProcessEnded) makes a second start, said so. A
-  // second crash, or any other failure, fails the case.
-  async open() {
-    try {
-      return await this.openOnce();
-    } catch (e) {
-      if (!webProcessEnded(this.env, e))
-        throw e;
-      console.log(`webkit: the web process ended while the page started (${e.message || e.name}); ` +
-                  "starting it once more");
-      return await this.openOnce();
-    }
+  // A start WebKit's own crash cut short is made once more; a second crash fails the case.
+  open() {
+    return onceMoreIfWebProcessEnded(this.env, "the page started", () => this.openOnce());
   }
 
   async openOnce() {
