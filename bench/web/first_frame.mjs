@@ -16,7 +16,7 @@ import { readFileSync } from "node:fs";
 import { fileURLToPath } from "node:url";
 import { ENGINES, launchEngine, onceMoreIfWebProcessEnded, webProcessEnded }
   from "../../tests/web/engines.mjs";
-import { VIEWPORT, waitUntil } from "../../tests/web/harness.mjs";
+import { VIEWPORT, takeProblems, waitUntil } from "../../tests/web/harness.mjs";
 
 const [site, bare, runsArg, offlineBare] = process.argv.slice(2);
 if (!site || !bare) {
@@ -45,10 +45,9 @@ async function load(env, page, navigate, what) {
     if (ms !== null)
       return { ms, bytes: env.transfer.bytes, split: await page.evaluate(steps) };
     if (Date.now() > end) {
-      const problems = await page.evaluate(() => window.__avstand.problems)
-        .then((p) => p.join("\n") || "nothing", (e) => `not readable (${e.message})`);
-      throw new Error(`${env.name}: the window never showed (${what}); the page reported ` +
-                      `${problems}; the server refused ${env.refused.join(", ") || "nothing"}`);
+      const problems = await takeProblems(env, page);
+      throw new Error(`${env.name}: the window never showed (${what}); ` +
+                      `its problems: ${problems.join("; ") || "none"}`);
     }
     await sleep(25);
   }

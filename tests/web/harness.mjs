@@ -178,6 +178,27 @@ export function sharedEngine(engine) {
   return env;
 }
 
+// What a page's watcher has recorded, what the server refused it and whether it crashed, taken
+// out of both records so that the next look starts afresh.
+export async function takeProblems(env, driver) {
+  const problems = [];
+  const got = await driver.evaluate(() => {
+    const kept = window.__avstand;
+    if (!kept)
+      return null;
+    const p = kept.problems.splice(0);
+    return p;
+  }).catch((e) => [`the page could not be read: ${e.message}`]);
+  if (got === null)
+    problems.push("the page has no watcher: was it served by the tests' server?");
+  else
+    problems.push(...got);
+  problems.push(...env.refused.splice(0));
+  if (driver.crashed)
+    problems.push("the page crashed");
+  return problems;
+}
+
 // The program on a fresh page. Whatever the page throws, rejects unhandled, or logs as an
 // error, in any engine, is kept in problems; every test ends with check(), which waits a moment
 // first, so that what goes wrong just after the last step (as once after Avslutt) is seen too.
@@ -215,20 +236,7 @@ export class Session {
 
   // The page's own record of its problems, taken before it is replaced or closed.
   async collect() {
-    const got = await this.driver.evaluate(() => {
-      const kept = window.__avstand;
-      if (!kept)
-        return null;
-      const p = kept.problems.splice(0);
-      return p;
-    }).catch((e) => [`the page could not be read: ${e.message}`]);
-    if (got === null)
-      this.problems.push("the page has no watcher: was it served by the tests' server?");
-    else
-      this.problems.push(...got);
-    this.problems.push(...this.env.refused.splice(0));
-    if (this.driver.crashed)
-      this.problems.push("the page crashed");
+    this.problems.push(...await takeProblems(this.env, this.driver));
   }
 
   async goto(url) {
