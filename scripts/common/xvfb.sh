@@ -16,7 +16,13 @@ start_xvfb() {
     for ((i = 0; i < 300; i++)); do
         if [ -s "$dir/display" ] && [ "$(wc -l <"$dir/display")" -ge 1 ]; then
             export DISPLAY=":$(head -n1 "$dir/display")"
-            return 0
+            # The first key XTEST sends makes its device the keyboard's source, and the server
+            # tells every client that the keyboard map changed: a window manager or screen
+            # reader then drops and retakes its key grabs, and a key arriving meanwhile goes
+            # past them. One key sent before any client is up leaves nothing to tell later.
+            xdotool key shift && return 0
+            echo "xdotool could not send a key to Xvfb on $DISPLAY" >&2
+            break
         fi
         kill -0 "$XVFB_PID" 2>/dev/null || break
         sleep 0.1

@@ -324,6 +324,11 @@ class Session(ProgramSession):
             resources = self.tool("xrdb", "-query")
             check(re.search(rf"^Xft\.dpi:\s*{self.dpi}$", resources, re.M),
                   f"the display's resources do not give {self.dpi} dpi: {resources!r}")
+        # The first key XTEST sends makes its device the keyboard's source, and the server
+        # tells every client that the keyboard map changed; openbox then drops and retakes its
+        # key grabs, and a chord arriving meanwhile (Alt+F4) goes past it. One key sent before
+        # any client is up leaves nothing to tell later.
+        self.tool("xdotool", "key", "shift")
         self.procs.append(subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
                                            stdout=subprocess.DEVNULL,
                                            stderr=self.log("openbox.log")))
