@@ -16,7 +16,8 @@ import time
 
 import pyatspi
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
 from atspi_util import by_name, fail, find_app, pump, text_of, wait_for  # noqa: E402
 
 SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'\s*\{")
@@ -24,7 +25,8 @@ WAIT = 15.0
 
 
 class Orca:
-    """One Orca for this session's user (never --replace: that would reach other sessions)."""
+    """An Orca of this session's own, beside any other of the user's (orca_beside.py; never
+    --replace, which would stop the user's own reader)."""
 
     def __init__(self, scratch):
         prefs = os.path.join(scratch, "orca-prefs")
@@ -37,9 +39,11 @@ class Orca:
         self.log = os.path.join(scratch, "orca.log")
         env = dict(os.environ, HOME=scratch, XDG_CONFIG_HOME=os.path.join(scratch, "config"),
                    XDG_DATA_HOME=os.path.join(scratch, "data"))
-        self.proc = subprocess.Popen(["orca", "-u", prefs, "--debug-file", self.log], env=env,
-                                     stdout=subprocess.DEVNULL,
-                                     stderr=open(os.path.join(scratch, "orca.err"), "w"))
+        self.err = os.path.join(scratch, "orca.err")
+        self.proc = subprocess.Popen(
+            ["/usr/bin/python3", os.path.join(HERE, "orca_beside.py"), "-u", prefs,
+             "--debug-file", self.log], env=env, stdout=open(self.err, "w"),
+            stderr=subprocess.STDOUT)
         self.seen = 0
 
     def said(self):
@@ -65,7 +69,17 @@ class Orca:
             if predicate(got):
                 self.mark()
                 return got
+            self.check_running(what)
         fail(f"Orca did not say {what}; it said {self.since()!r}")
+
+    def check_running(self, what):
+        """Fails, with Orca's own words, once Orca has ended."""
+        rc = self.proc.poll()
+        if rc is None:
+            return
+        with open(self.err, encoding="utf-8", errors="replace") as f:
+            err = f.read().strip()
+        fail(f"Orca ended (exit status {rc}) before it said {what}; it wrote: {err!r}")
 
     def wait_words(self, *words, seconds=WAIT):
         """Waits until each of words has been said since the mark (within any utterance)."""
