@@ -5,8 +5,9 @@
 # it into a sysroot for the arm64 cross build:
 #   scripts/arm64/arm64-sysroot.sh SYSROOT
 # Nothing is installed for arm64 (that would upgrade the machine's own libraries to the arm64
-# ones' versions): arm64 is added to dpkg's architectures only for as long as it takes to fetch
-# the package lists and download the packages.
+# ones' versions), and nothing of the machine changes: the package lists and the downloads go
+# through an apt state of this script's own beside the sysroot, which takes arm64 packages
+# without arm64 being one of dpkg's architectures. No root is needed.
 set -euo pipefail
 sysroot=${1:?usage: arm64-sysroot.sh SYSROOT}
 # The arm64 libraries the program links and loads, with what their development files need: as
@@ -22,23 +23,18 @@ if [ "$(cat "$sysroot/.complete" 2>/dev/null)" = "$made_by" ]; then
     exit 0
 fi
 
-added=
-if ! dpkg --print-foreign-architectures | grep -qx arm64; then
-    dpkg --add-architecture arm64
-    added=1
-fi
-restore() { [ -z "$added" ] || dpkg --remove-architecture arm64; }
-trap restore EXIT
-if [ -n "$added" ] || ! apt-cache show libc6:arm64 >/dev/null 2>&1; then
-    apt-get update -q
-fi
-plan=$(apt-get -s install --no-install-recommends "${roots[@]}")
+# shellcheck source=../common/private-apt.sh
+. "$(dirname "$0")/../common/private-apt.sh"
+private_apt "$sysroot.apt" deb arm64
+apt-get "${APT_OPTS[@]}" -q update
+# What installing the roots on this machine would bring in for arm64, given what it has.
+plan=$(apt-get "${APT_OPTS[@]}" -s install --no-install-recommends "${roots[@]}")
 mapfile -t pkgs < <(awk '/^Inst / && /\[arm64\]/ { print $2 }' <<<"$plan" |
     grep -v -E '^(libllvm[0-9]+|libz3-[0-9]+|libgl1-mesa-dri|libc6-dev|linux-libc-dev|libcrypt-dev|libnsl-dev):')
 debs=$sysroot.debs
 rm -rf "$debs" "$sysroot"
 mkdir -p "$debs" "$sysroot"
-(cd "$debs" && apt-get download -o APT::Sandbox::User=root "${pkgs[@]}" x11proto-dev >/dev/null)
+(cd "$debs" && apt-get "${APT_OPTS[@]}" download "${pkgs[@]}" x11proto-dev >/dev/null)
 # DEBIAN/ holds the shlibs and symbols files of all the unpacked packages, each library's entry
 # naming its package, as a package build tree does: dpkg-shlibdeps takes the dependencies of a
 # library it finds in the sysroot from there, as it takes an installed library's from dpkg's
@@ -57,5 +53,5 @@ for deb in "$debs"/*.deb; do
     done
     rm -rf "$ctl"
 done
-rm -rf "$debs"
+rm -rf "$debs" "$sysroot.apt"
 echo "$made_by" >"$sysroot/.complete"

@@ -2,9 +2,11 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # shellcheck shell=bash
 # Sourced by the scripts that build Qt for another platform: fetches the source of Debian's own
-# qt6-base with apt-get source. The deb-src entries are twinned from the machine's own apt
-# sources in a private apt state under the work folder, so the system's apt configuration is not
-# touched, and apt verifies the source as it would the machine's packages.
+# qt6-base with apt-get source, through an apt state of its own under the work folder
+# (private-apt.sh).
+
+# shellcheck source=private-apt.sh
+. "$(dirname "${BASH_SOURCE[0]}")/private-apt.sh"
 
 # The version of the host's Qt tools, whose source is built.
 qt_source_version() {
@@ -13,33 +15,12 @@ qt_source_version() {
 
 # qt_fetch_source WORK: unpacks qt6-base of the host's version into WORK/qt6-base-*.
 qt_fetch_source() {
-  local work=$1 f version src
-  mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial" "$work/apt/sources.list.d"
-
-  # deb-src entries twinned from the machine's deb entries, one-line and deb822 styles alike.
-  : >"$work/apt/sources.list"
-  if [ -f /etc/apt/sources.list ]; then
-    sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' /etc/apt/sources.list >>"$work/apt/sources.list"
-  fi
-  for f in /etc/apt/sources.list.d/*.list; do
-    [ -f "$f" ] && sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$f" >>"$work/apt/sources.list"
-  done
-  for f in /etc/apt/sources.list.d/*.sources; do
-    [ -f "$f" ] && sed 's/^Types:.*/Types: deb-src/' "$f" >"$work/apt/sources.list.d/$(basename "$f")"
-  done
-
-  local apt_opts=(
-    -o "Dir::Etc::SourceList=$work/apt/sources.list"
-    -o "Dir::Etc::SourceParts=$work/apt/sources.list.d"
-    -o "Dir::State::Lists=$work/apt/lists"
-    -o "Dir::Cache=$work/apt/cache"
-    -o APT::Sandbox::User=root
-    -o Debug::NoLocking=1
-  )
+  local work=$1 version src
+  private_apt "$work/apt" deb-src
   version=$(qt_source_version)
   echo "== fetching the source of qt6-base $version"
-  apt-get "${apt_opts[@]}" -q update
-  (cd "$work" && apt-get "${apt_opts[@]}" -q source "qt6-base=$version")
+  apt-get "${APT_OPTS[@]}" -q update
+  (cd "$work" && apt-get "${APT_OPTS[@]}" -q source "qt6-base=$version")
   src=$(qt_source_dir "$work")
   [ -d "$src" ] || { echo "apt-get source left no source tree in $work" >&2; return 1; }
 }
