@@ -47,29 +47,8 @@ summarise() {
 }
 trap summarise EXIT
 
-# The tests a step's output reports as passed and failed, and those skipped or cancelled: CTest's
-# and node's own summary lines.
-count_tests() {
-    local log=$1
-    awk '
-        /tests passed, [0-9]+ tests? failed out of [0-9]+/ {
-            for (i = 1; i <= NF; i++) if ($i == "of") total += $(i + 1)
-            for (i = 1; i <= NF; i++) if ($i == "failed") fail += $(i - 2)
-            seen = 1
-        }
-        /^[[:space:]]*[0-9]+ - .* \((Skipped|Disabled)\)$/ { skipped += 1 }
-        /^(ℹ|#) pass [0-9]+$/ { total += $3; seen = 1 }
-        /^(ℹ|#) fail [0-9]+$/ { total += $3; fail += $3 }
-        /^(ℹ|#) (skipped|todo) [0-9]+$/ { skipped += $3 }
-        /^(ℹ|#) cancelled [0-9]+$/ { cancelled += $3 }
-        END {
-            if (!seen) exit
-            printf "%d passed, %d failed", total - fail, fail
-            if (skipped) printf ", %d skipped", skipped
-            if (cancelled) printf ", %d cancelled", cancelled
-        }
-    ' "$log"
-}
+# shellcheck source=common/count-tests.sh
+. scripts/common/count-tests.sh
 
 # step KEY COMMAND...: runs the plan's step KEY, its output shown and kept for the summary's line.
 step() {
