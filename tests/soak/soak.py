@@ -39,17 +39,28 @@ BUTTONS = [(G2[0] + 83 + 41, G2[1] + 94 + 12), (G1[0] + 83 + 41, G1[1] + 54 + 12
 BUTTON2_RECT = (G1[0] + 83, G1[1] + 54, 83, 25)
 
 
-# The program counts as idle once it has used at most a tick of processor time (a caret blink's
-# worth) in each sample for DRAIN_QUIET_S.
+# The program counts as idle once its main thread has used at most a tick of processor time (a
+# caret blink's worth) in each sample for DRAIN_QUIET_S. While it works through queued input it
+# makes system calls for each event (its wake-ups, its drawing); a main thread that stays busy
+# for STUCK_S without one is stuck in a single event, and the program no longer answers. Keys
+# and pastes into a field of a million digits, under the sanitizers, go 10 ms at most without one.
 DRAIN_SAMPLE_S, DRAIN_IDLE_TICKS, DRAIN_QUIET_S, DRAIN_LIMIT_S = 0.1, 1, 0.5, 600
+STUCK_S = 30
 
 
 def cpu_ticks(pid):
-    """The processor time the process has used, all its threads, in clock ticks."""
-    with open(f"/proc/{pid}/stat") as f:
+    """The processor time the program's main thread has used, in clock ticks."""
+    with open(f"/proc/{pid}/task/{pid}/stat") as f:
         # The command name in parentheses may hold spaces; the fields after it are fixed.
         fields = f.read().rsplit(")", 1)[1].split()
     return int(fields[11]) + int(fields[12])  # utime, stime
+
+
+def system_calls(pid):
+    """The reads and writes the program's main thread has made."""
+    with open(f"/proc/{pid}/task/{pid}/io") as f:
+        io = dict(line.split(":", 1) for line in f)
+    return int(io["syscr"]) + int(io["syscw"])
 
 
 def rss_kib(pid):
@@ -65,7 +76,7 @@ class Soak:
         self.s, self.rng = s, rng
         self.keys = self.clicks = self.drags = self.pastes = self.boxes = 0
         self.longest_paste = 0
-        self.drain_total = self.drain_longest = 0.0
+        self.drain_total = self.drain_longest = self.stuck_longest = 0.0
         self.tmp = tempfile.mkdtemp(prefix="avstand-soak-")
 
     def close_boxes(self):
@@ -88,13 +99,21 @@ class Soak:
         milliseconds, many times that under the sanitizers, so the keys queued behind a long paste
         can take longer than any fixed wait; only a program that stays busy far longer than that
         fails. Returns the seconds it took."""
+        pid = self.s.app.pid
         start = time.monotonic()
-        last, quiet_since = cpu_ticks(self.s.app.pid), start
+        last, quiet_since = cpu_ticks(pid), start
+        calls, calls_since = system_calls(pid), start
         while True:
             time.sleep(DRAIN_SAMPLE_S)
-            now, ticks = time.monotonic(), cpu_ticks(self.s.app.pid)
+            now, ticks, now_calls = time.monotonic(), cpu_ticks(pid), system_calls(pid)
+            if now_calls != calls:
+                calls, calls_since = now_calls, now
             if ticks - last > DRAIN_IDLE_TICKS:
                 quiet_since = now
+                self.stuck_longest = max(self.stuck_longest, now - calls_since)
+                check(now - calls_since < STUCK_S,
+                      f"the program's main thread has been busy for {now - calls_since:.1f} s "
+                      f"without a system call: it is stuck in one event and no longer answers")
             elif now - quiet_since >= DRAIN_QUIET_S:
                 break
             last = ticks
@@ -208,7 +227,8 @@ def main():
             print(f"soak: {soak.keys} keys, {soak.clicks} clicks, {soak.drags} drags, "
                   f"{soak.pastes} pastes (longest {soak.longest_paste} characters), "
                   f"{soak.boxes} error boxes closed; {soak.drain_total:.1f} s waiting for queued "
-                  f"input before the probes (longest {soak.drain_longest:.1f} s); "
+                  f"input before the probes (longest {soak.drain_longest:.1f} s, the longest "
+                  f"busy without a system call {soak.stuck_longest:.1f} s); "
                   f"memory {start_rss} KiB after warm-up, "
                   f"{end_rss} KiB at the end, peak {peak_rss} KiB")
             check(args.no_memory_bound or peak_rss - start_rss <= MEMORY_HEADROOM_KIB,
