@@ -44,18 +44,38 @@ class Orca:
             ["/usr/bin/python3", os.path.join(HERE, "orca_beside.py"), "-u", prefs,
              "--debug-file", self.log], env=env, stdout=open(self.err, "w"),
             stderr=subprocess.STDOUT)
-        self.seen = 0
+        self.seen = self.seen_lines = 0
 
-    def said(self):
-        """Every utterance so far."""
+    def lines(self):
+        """The debug log so far."""
         try:
             with open(self.log, encoding="utf-8", errors="replace") as f:
-                return [m.group(1).strip() for m in map(SPEECH.search, f) if m]
+                return f.readlines()
         except FileNotFoundError:
             return []
 
+    def said(self):
+        """Every utterance so far."""
+        return [m.group(1).strip() for m in map(SPEECH.search, self.lines()) if m]
+
     def mark(self):
         self.seen = len(self.said())
+        self.seen_lines = len(self.lines())
+
+    def wait_handled(self, event, detail, what):
+        """Waits until Orca has handled the program's event (as its debug log names it: type, then
+        the details in parentheses) since the mark, so that all it says for it has been said."""
+        begun = f"OBJECT EVENT: {event} {detail}"
+        ended = f"^^^^^ PROCESS OBJECT EVENT {event} ^^^^^"
+        deadline = time.monotonic() + WAIT
+        while time.monotonic() < deadline:
+            pump(0.1)
+            lines = self.lines()[self.seen_lines:]
+            start = next((i for i, line in enumerate(lines) if begun in line), None)
+            if start is not None and any(ended in line for line in lines[start:]):
+                return
+            self.check_running(what)
+        fail(f"Orca did not handle {what} ({begun})")
 
     def since(self):
         return self.said()[self.seen:]
@@ -145,12 +165,15 @@ def run(app, orca):
     wait_for(lambda: focused(f1), "F1 to take the focus")
     orca.wait_words("Frekvens aktivt element (F1) MHz", "3.680")
 
-    # BackSpace at the end speaks the character that went, not the text that stays.
+    # BackSpace at the end speaks the character that went, not the text that stays. What is
+    # said is judged once Orca has handled the program's own word of the change: its key echo
+    # comes before that.
     xdo("key", "End")
     time.sleep(0.5)
     orca.mark()
     xdo("key", "BackSpace")
     wait_for(lambda: text_of(f1) == "3.68", "F1 to read 3.68")
+    orca.wait_handled("object:text-changed:delete", "(4, 1, 0)", "F1's deleted '0'")
     got = orca.wait(lambda got: "0" in got, "the deleted '0'")
     if any("3.68" in u for u in got):
         fail(f"Orca spoke the whole text after a BackSpace: {got!r}")
@@ -158,6 +181,7 @@ def run(app, orca):
     # A typed digit is spoken as itself; F1 now differs, and so will the spacing.
     xdo("key", "5")
     wait_for(lambda: text_of(f1) == "3.685", "F1 to read 3.685")
+    orca.wait_handled("object:text-changed:insert", "(4, 1, 5)", "F1's inserted '5'")
     got = orca.wait(lambda got: "5" in got, "the typed '5'")
     if any("3.685" in u for u in got):
         fail(f"Orca spoke the whole text after a typed digit: {got!r}")
