@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPixmapCache>
+#include <QPointer>
 #include <QPushButton>
 #include <QResource>
 #include <QScreen>
@@ -143,10 +144,24 @@ void ShowErrorBox(const QString& caption, const QString& text) {
     // A page cannot run a nested event loop: the box is application modal and the handler goes
     // on; the box blocks the window until OK, as exec would. Shown with show(): open() would make
     // it window modal, and Qt's page plugin then raises the blocked window for ever on a click.
-    auto* box = new QMessageBox(QMessageBox::Critical, caption, text, QMessageBox::Ok,
-                                QApplication::activeWindow());
+    QWidget* owner = QApplication::activeWindow();
+    auto* box = new QMessageBox(QMessageBox::Critical, caption, text, QMessageBox::Ok, owner);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::ApplicationModal);
+    // Nor does anything give the window its activation back when the box goes, however it is
+    // closed: the keys would go nowhere until a click. They go back where they were.
+    if (owner != nullptr) {
+        const QPointer<QWidget> focus = QApplication::focusWidget();
+        QObject::connect(
+            box, &QDialog::finished, owner,
+            [owner, focus] {
+                owner->activateWindow();
+                if (focus != nullptr && focus->window() == owner) {
+                    focus->setFocus(Qt::ActiveWindowFocusReason);
+                }
+            },
+            Qt::QueuedConnection);
+    }
     box->show();
     // Nothing activates a new window in a page: the box takes the keys itself.
     box->activateWindow();
