@@ -23,6 +23,7 @@ PACKAGES=(
   g++-mingw-w64-x86-64-posix wine wine64 nsis ninja-build
   emscripten binaryen nodejs glibc-source python3-mpmath python3-gmpy2 brotli
   python3-fonttools
+  stress-ng
   chromium firefox-esr webkit2gtk-driver
 )
 # The browser tests' driver comes from npm; a machine whose Node.js lacks it gets Debian's.

@@ -121,6 +121,13 @@ def char_point(node, offset=0):
     return x + max(1, w // 2), y + h // 2
 
 
+def hand_click(node, offset):
+    """A click on the character at offset, the button held a moment, as a hand makes it."""
+    xdo("mousemove", *char_point(node, offset), "mousedown", "1")
+    time.sleep(0.3)
+    xdo("mouseup", "1")
+
+
 def centre(node):
     e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     return e.x + e.width // 2, e.y + e.height // 2
@@ -159,9 +166,7 @@ def run(app, orca):
     orca.wait_words("Frekvens ekstra resonator (F2) MHz", "3.720")
 
     # A click as a hand makes it, the button held a moment.
-    xdo("mousemove", *char_point(f1, 2), "mousedown", "1")
-    time.sleep(0.3)
-    xdo("mouseup", "1")
+    hand_click(f1, 2)
     wait_for(lambda: focused(f1), "F1 to take the focus")
     orca.wait_words("Frekvens aktivt element (F1) MHz", "3.680")
 
@@ -204,8 +209,10 @@ def run(app, orca):
     wait_for(lambda: focused(z0), "the impedance field to take the focus")
     orca.wait_words("Impedans ohm", "50.0")
 
-    # The area field is heard with its square.
-    xdo("mousemove", *char_point(area, 1), "click", "1")
+    # The area field is heard with its square. A hand's click: Orca takes a field that has the
+    # focus by the time it handles the press for its focus already, silently, and on a busy
+    # machine it may handle an instant click's press only after the release.
+    hand_click(area, 1)
     wait_for(lambda: focused(area), "the area field to take the focus")
     orca.wait_words("Trådareal mm²", "1.5")
 
