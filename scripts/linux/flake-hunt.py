@@ -16,6 +16,7 @@ import concurrent.futures
 import json
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -43,13 +44,17 @@ def ctest_tests(build, regex):
 
 def run_once(test, kept, index):
     started = time.monotonic()
+    # A session of its own, so that a run past its time is stopped with all it started.
+    proc = subprocess.Popen(test["command"], cwd=test["cwd"], env=test["env"],
+                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                            start_new_session=True)
     try:
-        done = subprocess.run(test["command"], cwd=test["cwd"], env=test["env"],
-                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                              timeout=test["timeout"], start_new_session=True)
-        rc, output = done.returncode, done.stdout
-    except subprocess.TimeoutExpired as e:
-        rc, output = "timeout", e.stdout or b""
+        output, _ = proc.communicate(timeout=test["timeout"])
+        rc = proc.returncode
+    except subprocess.TimeoutExpired:
+        os.killpg(proc.pid, signal.SIGKILL)
+        output, _ = proc.communicate()
+        rc = f"past its {test['timeout']} s"
     took = time.monotonic() - started
     if rc == 0 or rc == test["skip_rc"]:
         return test["name"], True, took, None
