@@ -203,6 +203,10 @@ def run(app, orca):
     xdo("key", "space")
     orca.wait_words(text_of(spacing))
 
+    # Orca's "read title" (Insert+KP_Enter) finds the window the focus is in, and its title.
+    xdo("key", "Insert+KP_Enter")
+    orca.wait_words("Bereging av avstand til kvistorelle")
+
     # A screen reader's own focus action reaches a field that is no Tab stop.
     if not z0.queryComponent().grabFocus():
         fail("the impedance field refused the focus action")

@@ -258,6 +258,11 @@ QAccessibleInterface* NumAccessibleFactory(const QString& className, QObject* ob
     if (className == QLatin1String("QGroupBox"))
         if (auto* w = qobject_cast<QGroupBox*>(object))
             return new GroupAccessible(w);
+    // Qt tells a plain widget that is a window as a filler, without its title: readers then
+    // find no window to read the title of. Dialogs and message boxes have their own.
+    if (className == QLatin1String("QWidget"))
+        if (auto* w = qobject_cast<QWidget*>(object); w && w->isWindow())
+            return new QAccessibleWidget(w, QAccessible::Window);
     return nullptr;
 }
 
