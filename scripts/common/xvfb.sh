@@ -22,7 +22,8 @@ start_xvfb() {
             # past them. One key sent before any client is up leaves nothing to tell later.
             xdotool key shift && return 0
             echo "xdotool could not send a key to Xvfb on $DISPLAY" >&2
-            break
+            kill "$XVFB_PID" 2>/dev/null
+            return 1
         fi
         kill -0 "$XVFB_PID" 2>/dev/null || break
         sleep 0.1
