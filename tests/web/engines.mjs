@@ -432,12 +432,21 @@ export async function launchEngine(name, site, options = {}) {
     },
   });
   const url = `http://127.0.0.1:${server.address().port}/`;
-  const engine = name === "chromium" ? await launchChromium(options)
-    : name === "firefox" ? await launchFirefox(options)
-    : name === "webkit" ? await launchWebKit(options)
-    : null;
-  if (!engine)
-    throw new Error(`no engine ${name}: ${ENGINES.join(", ")}`);
+  let engine = null;
+  try {
+    engine = name === "chromium" ? await launchChromium(options)
+      : name === "firefox" ? await launchFirefox(options)
+      : name === "webkit" ? await launchWebKit(options)
+      : null;
+    if (!engine)
+      throw new Error(`no engine ${name}: ${ENGINES.join(", ")}`);
+  } catch (e) {
+    // A server left listening would keep the test file's process alive for ever, its cases
+    // failed.
+    server.closeAllConnections();
+    await new Promise((r) => server.close(r));
+    throw e;
+  }
   return {
     ...engine, name, server, url, served, transfer, refused, ratio: options.ratio,
     // Stops the server at once, connections and all, so that the page has no network.
