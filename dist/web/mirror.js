@@ -26,6 +26,8 @@
   canvas.setAttribute("aria-owns", "mirror");
 
   const byId = new Map();
+  // Each button's last result, its description.
+  const results = new Map();
   let settingFocus = false;
 
   // A reader handles a mouse press on its own time; an instant click (a script's, or the
@@ -45,6 +47,9 @@
       return;
     }
     const active = id ? byId.get(id) : null;
+    // A button the focus comes back to is described by its last result (see place).
+    if (active && results.has(active) && canvas.getAttribute("aria-activedescendant") !== active.id)
+      set(active, "aria-description", results.get(active));
     set(canvas, "aria-activedescendant", active ? active.id : "");
   }
 
@@ -98,8 +103,18 @@
     set(el, "role", node.role);
     const named = node.role === "textbox" || node.role === "group" || node.role.endsWith("dialog");
     set(el, "aria-label", named ? node.name : "");
-    // A button's description is its last result, which the live region says as it comes.
-    set(el, "aria-description", node.role === "button" ? "" : node.description);
+    // A button's description is its last result, which the live region says as it comes. A
+    // reader says a new description of the active element too, so the active button takes its
+    // own once the focus has left it, or as the focus comes back to it (showActive): then Tab
+    // back to it says the last result, and a press says it once.
+    if (node.role === "button") {
+      results.set(el, node.description);
+      if (canvas.getAttribute("aria-activedescendant") !== el.id)
+        set(el, "aria-description", node.description);
+    } else {
+      results.delete(el);
+      set(el, "aria-description", node.description);
+    }
     if (node.role === "alertdialog" || node.role === "dialog")
       el.setAttribute("aria-modal", "true");
     Object.assign(el.style, {
@@ -162,6 +177,7 @@
       if (!seen.has(id)) {
         el.remove();
         byId.delete(id);
+        results.delete(el);
       }
     }
     showActive(focus);
@@ -183,6 +199,7 @@
     clearTimeout(activeTimer);
     mirror.replaceChildren();
     byId.clear();
+    results.clear();
     canvas.removeAttribute("aria-activedescendant");
   });
 })();

@@ -37,15 +37,18 @@ start_xvfb "$SCRATCH"
 track "$XVFB_PID"
 # Each case has five minutes (the test files say so); a whole file, with its three engines, 25.
 # The cases are counted per engine from a JUnit report beside the usual output: an engine asked
-# for that ran no case, and a case skipped, fail the run (check-web-cases.py).
+# for that ran no case, and a case skipped, fail the run (check-web-cases.py). So do more starts
+# made once more after WebKit's own crash than a sound page needs, counted from the file the
+# tests write each start to (AVSTAND_WEB_STARTS).
 read -ra engines <<<"${AVSTAND_WEB_ENGINES:-chromium firefox webkit}"
 report=$(mktemp --suffix=.xml)
+starts=$(mktemp)
 rc=0
-node --test --test-concurrency=1 --test-timeout=1500000 --test-reporter=spec \
-    --test-reporter-destination=stdout --test-reporter=junit --test-reporter-destination="$report" \
-    tests/web/ || rc=$?
-scripts/web/check-web-cases.py "$report" "${engines[@]}" || rc=1
-rm -f "$report"
+AVSTAND_WEB_STARTS=$starts node --test --test-concurrency=1 --test-timeout=1500000 \
+    --test-reporter=spec --test-reporter-destination=stdout --test-reporter=junit \
+    --test-reporter-destination="$report" tests/web/ || rc=$?
+scripts/web/check-web-cases.py --starts "$starts" "$report" "${engines[@]}" || rc=1
+rm -f "$report" "$starts"
 # Orca itself on the page in each engine, the browser in a window (check_a11y.sh's own X server
 # and session bus). One Orca at a time.
 for engine in "${engines[@]}"; do

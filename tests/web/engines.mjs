@@ -9,7 +9,7 @@ import { chromium } from "playwright-core";
 import puppeteer from "puppeteer-core";
 import { Builder, Button, Origin } from "selenium-webdriver";
 import { spawn, spawnSync } from "node:child_process";
-import { mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { appendFileSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -391,16 +391,28 @@ async function launchWebKit({ ratio } = {}) {
 export const webProcessEnded = (env, e) =>
   env.name === "webkit" && e?.name === "NoSuchSessionError";
 
+// Each start, and each start made once more, is written to the file AVSTAND_WEB_STARTS names, a
+// line each ("ENGINE start", "ENGINE once more: WHY"), for the run's summary
+// (scripts/web/check-web-cases.py): a page that WebKit's crash takes down on many of its starts
+// passes every case on its second, and only the count tells it from WebKit's own rare crash.
+const STARTS = process.env.AVSTAND_WEB_STARTS;
+function noteStart(env, line) {
+  if (STARTS)
+    appendFileSync(STARTS, `${env.name} ${line.replace(/\s+/g, " ")}\n`);
+}
+
 // run(), and once more, said so, when WebKit's own crash ended it while what; any other failure,
 // and a second crash, are run's.
 export async function onceMoreIfWebProcessEnded(env, what, run) {
+  noteStart(env, "start");
   try {
     return await run();
   } catch (e) {
     if (!webProcessEnded(env, e))
       throw e;
-    console.log(`${env.name}: the web process ended while ${what} (${e.message || e.name}); ` +
-                "once more");
+    const why = `the web process ended while ${what} (${e.message || e.name})`;
+    console.log(`${env.name}: ${why}; once more`);
+    noteStart(env, `once more: ${why}`);
     return run();
   }
 }

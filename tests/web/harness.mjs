@@ -243,8 +243,15 @@ export class Session {
     await this.driver.goto(url);
   }
 
-  async reload() {
+  // The page's record once what the last step set going has run: taken before the page goes (a
+  // reload, a restart), so that what goes wrong on its way out is kept too.
+  async collectSettled() {
+    await this.settled();
     await this.collect();
+  }
+
+  async reload() {
+    await this.collectSettled();
     await this.driver.reload();
   }
 
@@ -521,8 +528,9 @@ export class Session {
     await this.driver.close();
   }
 
-  // What the last step set going has run to its end, or as much as SETTLE_MS allows. A page
-  // that cannot say (it is going away) is given all of SETTLE_MS.
+  // What the last step set going has run to its end, and what that set going in turn, until the
+  // page is quiet, or as much as SETTLE_MS allows. A page that cannot say (it is going away) is
+  // given all of SETTLE_MS.
   async settled() {
     const said = await this.driver.evaluate((horizon) => window.__avstand?.settled?.(horizon)
       .then(() => true), SETTLE_MS).catch(() => false);

@@ -215,7 +215,7 @@ test("Avslutt ends the program, and the page starts it again", async () => {
     await waitUntil(() => s.ended(), "the page to say the program has ended");
     check(await s.driver.evaluate(() => getComputedStyle(
       document.getElementById("qtcanvas")).visibility) === "hidden", "the window still shows");
-    await s.collect(); // the problems so far, before the page goes
+    await s.collectSettled(); // the problems so far, the end's own too, before the page goes
     await s.clickElement("#restart");
     await s.waitForWindow();
     check(await s.fieldText(NIO_FREQ) === "7.100", "the program did not start afresh");
@@ -301,7 +301,7 @@ test("a click on Avslutt at once after the start ends the program cleanly, round
   await withSession(env, async (s) => {
     for (let round = 0; round < 3; round++) {
       if (round > 0) {
-        await s.collect(); // before the page goes
+        await s.collectSettled(); // before the page goes
         await s.clickElement("#restart");
         await s.waitForWindow();
       }

@@ -42,13 +42,16 @@
   const { setTimeout: timeout, clearTimeout: clearTimer, setInterval: interval,
           clearInterval: clear } = window;
   const frame = window.requestAnimationFrame;
-  // Timeouts set and neither run nor cleared yet, with the time each is due.
+  // Timeouts set and neither run nor cleared yet, with the time each is due; and how many have
+  // been set at all, so that a timeout set and cleared again is seen to have been set.
   const pending = new Map();
+  let timeoutsSet = 0;
   window.setTimeout = (f, delay, ...rest) => {
     const run = counted(f, "callbacks");
     const id = timeout.call(window, typeof run === "function"
       ? function (...args) { pending.delete(id); return run.apply(this, args); } : run, delay, ...rest);
     pending.set(id, performance.now() + (Number(delay) || 0));
+    timeoutsSet++;
     return id;
   };
   window.clearTimeout = (id) => {
@@ -75,22 +78,32 @@
   };
   kept.running = () => ({ ...activity, intervals: intervals.size,
                           resources: performance.getEntriesByType("resource").length });
-  // Resolves once what the page has set going has run: every timeout pending now and due within
-  // horizon milliseconds has run or been cleared, every request is answered, and two frames have
-  // been drawn since; at the latest when the horizon has passed. What those callbacks set going
-  // in turn is not waited for (a blinking caret would keep it going for ever). Its own waiting
-  // goes through the browser's timers as they were, uncounted.
+  // Resolves once the page is quiet: every timeout due within horizon milliseconds has run or
+  // been cleared, those that their callbacks set in turn as well, every request is answered, and
+  // then for two frames no callback runs, no timeout is set and no request starts; at the latest
+  // when the horizon has passed. A chain of timeouts (what the program's end sets going, say) is
+  // followed to its end, and an error at its end seen before the page is looked at or goes; a
+  // blinking caret keeps the page busy until the horizon. Its own waiting goes through the
+  // browser's timers as they were, uncounted.
   kept.settled = (horizon) => new Promise((resolve) => {
     const end = performance.now() + horizon;
-    const awaited = [...pending].filter(([, due]) => due <= end).map(([id]) => id);
-    const drawn = () => frame.call(window, () => frame.call(window, resolve));
+    const busy = () => activity.open > 0 || [...pending.values()].some((due) => due <= end);
+    const stamp = () =>
+      [activity.callbacks, activity.frames, activity.requests, timeoutsSet].join();
     const look = () => {
-      if (performance.now() >= end)
+      if (performance.now() >= end) {
         resolve();
-      else if (awaited.some((id) => pending.has(id)) || activity.open > 0)
+      } else if (busy()) {
         timeout.call(window, look, 10);
-      else
-        drawn();
+      } else {
+        const before = stamp();
+        frame.call(window, () => frame.call(window, () => {
+          if (stamp() === before && !busy())
+            resolve();
+          else
+            look();
+        }));
+      }
     };
     // A page that draws no frames (hidden, or ended) still settles.
     timeout.call(window, resolve, horizon + 500);
