@@ -54,13 +54,16 @@ class Orca:
         except FileNotFoundError:
             return []
 
-    def said(self):
-        """Every utterance so far."""
-        return [m.group(1).strip() for m in map(SPEECH.search, self.lines()) if m]
+    def said(self, lines=None):
+        """Every utterance so far (or in lines, read from the log)."""
+        return [m.group(1).strip() for m in map(SPEECH.search, self.lines() if lines is None
+                                                else lines) if m]
 
     def mark(self):
-        self.seen = len(self.said())
-        self.seen_lines = len(self.lines())
+        # One reading of the log for both marks: a line written between two readings would be
+        # past the one and not the other, and an event logged then never looked at.
+        lines = self.lines()
+        self.seen, self.seen_lines = len(self.said(lines)), len(lines)
 
     def wait_handled(self, event, detail, what):
         """Waits until Orca has handled the program's event (as its debug log names it: type, then
