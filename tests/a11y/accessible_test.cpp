@@ -205,9 +205,79 @@ TEST(AccessibilityGroups, DecorationIsLeftOutOfItsGroup) {
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->role(), QAccessible::Grouping);
     EXPECT_EQ(g->text(QAccessible::Name), QStringLiteral("Fra trådareal til tråddiameter"));
-    ASSERT_EQ(g->childCount(), 1);
-    EXPECT_EQ(g->child(0)->object(), &area);
+    ASSERT_EQ(g->childCount(), 2);
+    EXPECT_EQ(g->child(1)->object(), &area);
     EXPECT_EQ(g->indexOfChild(QAccessible::queryAccessibleInterface(&two)), -1);
+}
+
+// The bounding box of the dark ink of a widget's rendering within area, less the part in skip.
+QRect InkWithin(QWidget& w, const QRect& area, const QRect& skip = {}) {
+    const QImage img = w.grab().toImage();
+    QRect ink;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (!skip.contains(x, y) && qGray(img.pixel(x, y)) < 128)
+                ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
+QRect Local(const QWidget& w, const QRect& global) {
+    return QRect(w.mapFromGlobal(global.topLeft()), global.size());
+}
+
+// A reader reviewing the screen line by line finds a field's caption and unit, and a group's
+// title, as labels where they are drawn; the caption says it labels its field.
+TEST_F(Accessibility, DrawnTextsAreLabelsWhereTheyAreDrawn) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&field);
+    ASSERT_EQ(a->childCount(), 2);
+    QAccessibleInterface* caption = a->child(0);
+    QAccessibleInterface* unit = a->child(1);
+    ASSERT_TRUE(caption && unit);
+    EXPECT_TRUE(IsDrawnText(caption));
+    EXPECT_FALSE(IsDrawnText(a));
+    EXPECT_EQ(caption->role(), QAccessible::StaticText);
+    EXPECT_EQ(caption->text(QAccessible::Name), QStringLiteral("Impedans"));
+    EXPECT_EQ(unit->text(QAccessible::Name), QStringLiteral("ohm"));
+    EXPECT_EQ(caption->parent(), a);
+    EXPECT_EQ(a->indexOfChild(unit), 1);
+    EXPECT_EQ(a->child(0), caption) << "the same interface each time";
+    const auto labelled = caption->relations(QAccessible::Labelled);
+    ASSERT_EQ(labelled.size(), 1);
+    EXPECT_EQ(labelled.at(0).first, a);
+    EXPECT_TRUE(unit->relations(QAccessible::Labelled).isEmpty());
+
+    const QRect box = field.BoxRect();
+    const QRect left(0, 0, box.left(), field.height());
+    const QRect right(box.right() + 1, 0, field.width() - box.right() - 1, field.height());
+    const QRect captionInk = InkWithin(field, left), unitInk = InkWithin(field, right);
+    ASSERT_FALSE(captionInk.isEmpty() || unitInk.isEmpty());
+    EXPECT_TRUE(Local(field, caption->rect()).adjusted(-1, 0, 1, 0).contains(captionInk))
+        << "ink at " << captionInk.x() << "+" << captionInk.width() << ", label at "
+        << Local(field, caption->rect()).x() << "+" << caption->rect().width();
+    EXPECT_TRUE(Local(field, unit->rect()).adjusted(-1, 0, 1, 0).contains(unitInk))
+        << "ink at " << unitInk.x() << "+" << unitInk.width() << ", label at "
+        << Local(field, unit->rect()).x() << "+" << unit->rect().width();
+}
+
+TEST(AccessibilityGroups, TitleIsALabelWhereItIsDrawn) {
+    InstallNumAccessibility();
+    QGroupBox group(QStringLiteral("Fra trådareal til tråddiameter"));
+    group.resize(300, 80);
+    group.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&group));
+    QAccessibleInterface* g = QAccessible::queryAccessibleInterface(&group);
+    ASSERT_EQ(g->childCount(), 1);
+    QAccessibleInterface* title = g->child(0);
+    EXPECT_EQ(title->text(QAccessible::Name), group.title());
+    EXPECT_EQ(g->indexOfChild(title), 0);
+    EXPECT_TRUE(title->relations(QAccessible::Labelled).isEmpty())
+        << "the group is named by its title already";
+    const QRect at = Local(group, title->rect());
+    const QRect ink = InkWithin(group, group.rect().adjusted(0, 0, 0, -(group.height() - 24)));
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_TRUE(at.adjusted(-1, 0, 1, 0).contains(ink))
+        << "ink at " << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height()
+        << ", label at " << at.x() << "," << at.y() << " " << at.width() << "x" << at.height();
 }
 
 } // namespace

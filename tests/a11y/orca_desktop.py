@@ -20,8 +20,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from atspi_util import by_name, fail, find_app, pump, text_of, wait_for  # noqa: E402
 
-SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'\s*\{")
+SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'\s*\[?\{")
 WAIT = 15.0
+NOTE = ("Husk at avstanden beregnes på grunnlag av frekvensen for parasittelementet, og ikke "
+        '"det aktive" elementet som er koblet til fødekabelen!')
 
 
 class Orca:
@@ -210,6 +212,33 @@ def run(app, orca):
     xdo("key", "Insert+KP_Enter")
     orca.wait_words("Bereging av avstand til kvistorelle")
 
+    # Flat review reads the window line by line as it stands, top to bottom: every group's
+    # title, and every field with its caption and unit around its value.
+    ratio, = by_name(app, "F2/F1", "label")
+    lines = [
+        "Avstand mellom aktivt element og parasittelementet (Multibåndsantenne)",
+        NOTE,
+        "Frekvens 7.100 MHz",
+        "Tråddiameter 1.4 mm",
+        "Beregn! Avstand 76.1 mm",
+        "Avstand mellom aktivt element og parasittelement (øke antennens båndbredde)",
+        "Impedans 50.0 ohm",
+        f"Frekvens aktivt element (F1) {text_of(f1)} MHz {text_of(ratio)}",
+        f"Frekvens ekstra resonator (F2) {text_of(f2)} MHz",
+        f"Beregn! {text_of(spacing)}",
+        "Fra trådareal til tråddiameter",
+        "Trådareal 1.5 mm²",
+        "Beregn! Diameter 1.4 mm",
+        "Avslutt",
+    ]
+    xdo("key", "KP_Subtract")
+    orca.wait_words("Entering flat review")
+    for i, line in enumerate(lines):
+        xdo("key", "Insert+KP_Home" if i == 0 else "KP_Page_Up")
+        orca.wait(lambda got, line=line: line in got, f"the line {line!r} in flat review")
+    xdo("key", "KP_Subtract")
+    orca.wait_words("Leaving flat review")
+
     # A screen reader's own focus action reaches a field that is no Tab stop.
     if not z0.queryComponent().grabFocus():
         fail("the impedance field refused the focus action")
@@ -224,12 +253,18 @@ def run(app, orca):
     orca.wait_words("Trådareal mm²", "1.5")
 
     # A selection of all of F1, then Delete: the refill's division by zero in the error box.
+    # The focus comes into F1's group: its title and F1 are said, but no caption of another
+    # field, as a note of the group would be.
     x0, y = char_point(f1, 0)
     x1, _ = char_point(f1, len(text_of(f1)) - 1)
+    orca.mark()
     xdo("mousemove", x0 - 3, y, "mousedown", "1")
     xdo("mousemove", x1 + 6, y)
     xdo("mouseup", "1")
     wait_for(lambda: focused(f1) and f1.queryText().getNSelections() == 1, "F1 all selected")
+    got = orca.wait_words("Frekvens aktivt element (F1) MHz")
+    if any("Frekvens ekstra resonator (F2)" in u for u in got):
+        fail(f"Orca read F2's caption as the group's note on entering it: {got!r}")
     orca.mark()
     xdo("key", "Delete")
     orca.wait_words("Floating point division by zero.", "OK push button")

@@ -11,14 +11,112 @@
 #include <QAccessibleWidget>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QPointer>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QVariant>
 
+#include <array>
 #include <cmath>
+#include <functional>
 
 namespace {
 
 // Set on a widget that only decorates another's text: it is left out of its parent's children.
 constexpr char kDecorationProperty[] = "avstandDecoration";
+
+// Text that a control paints itself beside its own (a field's caption and unit, a group's
+// title), told as a label of its own where it stands: a reader reviewing the screen line by
+// line finds it there, as the eye does. No widget stands behind it.
+class DrawnTextAccessible : public QAccessibleInterface {
+public:
+    // The text, and where the owner draws it, in the owner's coordinates.
+    using TextFn = std::function<QString()>;
+    using PlaceFn = std::function<QRect()>;
+    // A text that captions its owner says so: a reader takes a label that labels nothing for
+    // a note of the whole group, and reads it out whenever the focus enters the group.
+    DrawnTextAccessible(QWidget* owner, TextFn text, PlaceFn place, bool captionsOwner)
+        : owner_(owner), text_(std::move(text)), place_(std::move(place)),
+          captionsOwner_(captionsOwner) {}
+
+    bool isValid() const override { return !owner_.isNull(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return owner_ ? owner_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override {
+        return owner_ ? QAccessible::queryAccessibleInterface(owner_.data()) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override {
+        return t == QAccessible::Name && owner_ ? text_() : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override {
+        if (!owner_)
+            return {};
+        const QRect r = place_();
+        return QRect(owner_->mapToGlobal(r.topLeft()), r.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::StaticText; }
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override {
+        if (!captionsOwner_ || !owner_ || !(match & QAccessible::Labelled))
+            return {};
+        return {{QAccessible::queryAccessibleInterface(owner_.data()), QAccessible::Labelled}};
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        s.readOnly = true;
+        s.invisible = !owner_ || !owner_->isVisible();
+        return s;
+    }
+
+private:
+    QPointer<QWidget> owner_;
+    TextFn text_;
+    PlaceFn place_;
+    bool captionsOwner_;
+};
+
+// The drawn texts of one control, made when first asked for and registered with Qt's cache,
+// which hands them out by id; they go with the control's own interface.
+template <std::size_t N> class DrawnTexts {
+public:
+    DrawnTexts() = default;
+    DrawnTexts(const DrawnTexts&) = delete;
+    DrawnTexts& operator=(const DrawnTexts&) = delete;
+    ~DrawnTexts() {
+        for (QAccessible::Id id : ids_)
+            if (id)
+                QAccessible::deleteAccessibleInterface(id);
+    }
+
+    QAccessibleInterface* Get(std::size_t i, QWidget* owner, DrawnTextAccessible::TextFn text,
+                              DrawnTextAccessible::PlaceFn place, bool captionsOwner) {
+        if (!ids_[i])
+            ids_[i] = QAccessible::registerAccessibleInterface(
+                new DrawnTextAccessible(owner, std::move(text), std::move(place), captionsOwner));
+        return QAccessible::accessibleInterface(ids_[i]);
+    }
+    std::size_t IndexOf(const QAccessibleInterface* iface) const {
+        for (std::size_t i = 0; i < N; ++i)
+            if (ids_[i] && QAccessible::accessibleInterface(ids_[i]) == iface)
+                return i;
+        return N;
+    }
+
+private:
+    std::array<QAccessible::Id, N> ids_{};
+};
+
+// Where a one-line text of width advance starts at x, in a control of height: a line of the
+// font's height, centred, as the controls draw their captions and units.
+QRect TextLine(const QWidget* w, double x, double advance) {
+    const QFontMetrics fm(w->font());
+    return QRectF(x, (w->height() - fm.height()) / 2.0, advance, fm.height()).toAlignedRect();
+}
 
 // Shared by both controls: a single-line text with offsets in characters, laid out on the
 // screen in runs (a result label reads its caption, value and unit, a space between them).
@@ -120,6 +218,18 @@ public:
         return s;
     }
 
+    // The caption and the unit drawn beside the box, those that are not empty.
+    int childCount() const override { return static_cast<int>(Parts().size()); }
+    QAccessibleInterface* child(int index) const override {
+        const QList<std::size_t> parts = Parts();
+        if (index < 0 || index >= parts.size())
+            return nullptr;
+        return Part(parts.at(index));
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return static_cast<int>(Parts().indexOf(drawn_.IndexOf(child)));
+    }
+
     // No Tab stop, but a screen reader's own focus action reaches it, as a click does.
     QStringList actionNames() const override {
         if (!Field()->isEnabled())
@@ -147,6 +257,48 @@ public:
     void removeSelection(int) override {}
     void setCursorPosition(int) override {}
     void setSelection(int, int, int) override {}
+
+private:
+    enum : std::size_t { kCaption, kUnit };
+
+    QList<std::size_t> Parts() const {
+        QList<std::size_t> parts;
+        if (!Field()->LeftText().isEmpty())
+            parts.append(kCaption);
+        if (!UnitName().isEmpty())
+            parts.append(kUnit);
+        return parts;
+    }
+    // The unit as the field's name tells it, when the window names the field more fully (the
+    // raised "2" of mm² is drawn by a widget of its own).
+    QString UnitName() const {
+        const QString name = Field()->accessibleName();
+        const QString caption = Field()->LeftText() + u' ';
+        if (!name.isEmpty() && name.startsWith(caption))
+            return name.mid(caption.size());
+        return Field()->RightText();
+    }
+    QAccessibleInterface* Part(std::size_t part) const {
+        TNumIO2* f = Field();
+        if (part == kCaption)
+            return drawn_.Get(
+                part, f, [f] { return f->LeftText(); },
+                [f] {
+                    const double advance =
+                        QFontMetricsF(f->font()).horizontalAdvance(f->LeftText());
+                    return TextLine(f, f->BoxRect().left() - kCaptionGap - advance, advance);
+                },
+                true);
+        return drawn_.Get(
+            part, f, [this] { return UnitName(); },
+            [f] {
+                return TextLine(f, UnitLeft(f->BoxRect()),
+                                QFontMetricsF(f->font()).horizontalAdvance(f->RightText()));
+            },
+            false);
+    }
+
+    mutable DrawnTexts<2> drawn_;
 };
 
 class NumLabAccessible : public NumTextAccessible {
@@ -220,20 +372,49 @@ public:
             return static_cast<QGroupBox*>(widget())->title();
         return QAccessibleWidget::text(t);
     }
-    int childCount() const override { return static_cast<int>(Children().size()); }
+    // The title first, where the group draws it, then the widgets.
+    int childCount() const override { return TitleCount() + static_cast<int>(Children().size()); }
     QAccessibleInterface* child(int index) const override {
+        if (index < TitleCount())
+            return index < 0 ? nullptr : Title();
         const QWidgetList kids = Children();
-        if (index < 0 || index >= kids.size())
+        index -= TitleCount();
+        if (index >= kids.size())
             return nullptr;
         return QAccessible::queryAccessibleInterface(kids.at(index));
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
         if (!child)
             return -1;
-        return static_cast<int>(Children().indexOf(qobject_cast<QWidget*>(child->object())));
+        if (drawn_.IndexOf(child) == 0)
+            return TitleCount() ? 0 : -1;
+        const auto at = Children().indexOf(qobject_cast<QWidget*>(child->object()));
+        return at < 0 ? -1 : TitleCount() + static_cast<int>(at);
     }
 
 private:
+    QGroupBox* Group() const { return static_cast<QGroupBox*>(widget()); }
+    int TitleCount() const { return Group()->title().isEmpty() ? 0 : 1; }
+    QAccessibleInterface* Title() const {
+        QGroupBox* g = Group();
+        return drawn_.Get(
+            0, g, [g] { return g->title(); },
+            [g] {
+                // The option QGroupBox paints its title with.
+                QStyleOptionGroupBox opt;
+                opt.initFrom(g);
+                opt.text = g->title();
+                opt.lineWidth = 1;
+                opt.textAlignment = g->alignment();
+                opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+                if (g->isFlat())
+                    opt.features |= QStyleOptionFrame::Flat;
+                return g->style()->subControlRect(QStyle::CC_GroupBox, &opt,
+                                                  QStyle::SC_GroupBoxLabel, g);
+            },
+            false);
+    }
+
     // As Qt lists a widget's children for assistive tools, less the decorations.
     QWidgetList Children() const {
         QWidgetList kids;
@@ -244,9 +425,15 @@ private:
         }
         return kids;
     }
+
+    mutable DrawnTexts<1> drawn_;
 };
 
 } // namespace
+
+bool IsDrawnText(QAccessibleInterface* iface) {
+    return dynamic_cast<DrawnTextAccessible*>(iface) != nullptr;
+}
 
 QAccessibleInterface* NumAccessibleFactory(const QString& className, QObject* object) {
     if (className == QLatin1String("TNumIO2"))

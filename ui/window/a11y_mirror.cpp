@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/window/a11y_mirror.h"
 
+#include "ui/controls/accessible.h"
+
 QString AriaRole(QAccessible::Role role) {
     switch (role) {
     case QAccessible::EditableText:
@@ -35,7 +37,7 @@ void Build(QAccessibleInterface* iface, MirrorNode& node, QAccessible::Id* focus
         *focusedId = node.id;
     for (int i = 0; i < iface->childCount(); ++i) {
         QAccessibleInterface* child = iface->child(i);
-        if (!child || child->state().invisible)
+        if (!child || child->state().invisible || IsDrawnText(child))
             continue;
         MirrorNode c;
         Build(child, c, focusedId);
