@@ -32,6 +32,15 @@
     end("Programmet er avsluttet.");
   });
 
+  // A page kept whole while the browser showed another (Back after the Lisenser link) comes back
+  // with the keys on nothing: they go back to the window, where they were.
+  window.addEventListener("pageshow", (e) => {
+    if (!e.persisted || !module())
+      return;
+    canvas.focus({ preventScroll: true });
+    module().avstandPageShown();
+  });
+
   // A screen narrower or lower than the window (a phone, upright or on its side): the page is
   // laid out wider than the screen, so that the browser shows it zoomed out with the whole window
   // in view. Qt takes that zoom into its device pixel ratio and draws at the screen's own

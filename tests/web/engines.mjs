@@ -95,6 +95,18 @@ class LibraryPage {
   type(text) { return this.page.keyboard.type(text); }
   async setClipboard(text) { await this.evaluate((t) => navigator.clipboard.writeText(t), text); }
   clipboard() { return this.evaluate(() => navigator.clipboard.readText()); }
+  // Another tab of the same browser brought in front of this page, which is hidden, until
+  // whileHidden has run; then that tab is closed and this one is in front again.
+  async behindAnotherTab(whileHidden) {
+    const other = await this.otherTab();
+    try {
+      await other.bringToFront();
+      await whileHidden();
+    } finally {
+      await other.close();
+      await this.page.bringToFront();
+    }
+  }
   close() { return this.context.close(); }
 }
 
@@ -121,6 +133,7 @@ class ChromiumPage extends LibraryPage {
                           ...(printable ? { text: key, unmodifiedText: key } : {}) });
     await this.cdp.send("Input.dispatchKeyEvent", { ...base, type: "keyUp" });
   }
+  otherTab() { return this.page.context().newPage(); }
   // Text committed by an input method, as a touch screen's keyboard does.
   insertText(text) { return this.cdp.send("Input.insertText", { text }); }
 }
@@ -176,6 +189,7 @@ class FirefoxPage extends LibraryPage {
       await this.page.keyboard.up(k);
   }
   layoutKey(code, key, shift) { return pageLayoutKey(this, code, key, shift); }
+  otherTab() { return this.page.browserContext().newPage(); }
 }
 
 // options.ratio: the device pixel ratio of every page (Firefox's own setting for it).
@@ -278,6 +292,16 @@ class WebKitPage {
     return actions.perform();
   }
   layoutKey(code, key, shift) { return pageLayoutKey(this, code, key, shift); }
+  async behindAnotherTab(whileHidden) {
+    const mine = await this.driver.getWindowHandle();
+    await this.driver.switchTo().newWindow("tab");
+    try {
+      await whileHidden();
+    } finally {
+      await this.driver.close();
+      await this.driver.switchTo().window(mine);
+    }
+  }
   // WebKit lets no script write the clipboard without a person's gesture; under X it is the
   // display's clipboard, which xclip holds.
   async setClipboard(text) {

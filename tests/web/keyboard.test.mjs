@@ -1,13 +1,14 @@
 // SPDX-FileCopyrightText: 2027 The Avstand developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The keys after the window has lost its activation in the page, as on the desktop: back in the
-// field that had them once the error box has gone, however it was closed, and once a click
-// brings the window back from the page around it. AVSTAND_WEB_ENGINES picks engines (all three
+// field that had them once the error box has gone, however it was closed, once a click brings
+// the window back from the page around it, once another tab has been in front, and once Back
+// has brought the page again from the Lisenser link. AVSTAND_WEB_ENGINES picks engines (all three
 // by default). Run by scripts/web/test-web.sh.
 import { describe } from "node:test";
 import {
-  CLIENT, NIO_F1, NUMLAB1, check, changedRect, waitUntil, withSession, ASKED_ENGINES, sharedEngine,
-  test,
+  BUTTON1, CLIENT, NIO_F1, NUMLAB1, check, changedRect, waitUntil, withSession, ASKED_ENGINES,
+  sharedEngine, test,
 } from "./harness.mjs";
 
 // What changed on the window since before, but for F1 and the ratio that follows it, and but for
@@ -75,6 +76,57 @@ test("a click on the page beside the window, then on its caption bar: the keys r
     await s.settle();
     await checkKeysReachF1(s, before, "3.680",
                            "after a click beside the window and one on its caption bar");
+  });
+});
+
+test("a tab opened in front of the page and closed again: the keys reach the field that had " +
+     "them", async (t) => {
+  // Headless, every tab is shown: none is ever behind another.
+  if (engine === "chromium")
+    return t.skip("headless Chromium hides no tab behind another");
+  await withSession(env, async (s) => {
+    const before = await intoF1(s);
+    await s.driver.behindAnotherTab(async () => {
+      const state = await s.driver.evaluate(() => document.visibilityState);
+      check(state === "hidden", `the page is ${state} behind the other tab`);
+    });
+    await waitUntil(async () => (await s.driver.evaluate(() => document.visibilityState)) ===
+                    "visible", "the page to be shown again");
+    await checkKeysReachF1(s, before, "3.680", "after another tab was in front of the page");
+  });
+});
+
+test("the Lisenser link, then Back: the window comes back and takes the keys", async () => {
+  await withSession(env, async (s) => {
+    const before = await intoF1(s);
+    const link = await s.driver.evaluate(() => {
+      window.__avstandLeft = true;
+      const r = document.querySelector("footer a").getBoundingClientRect();
+      return [r.x + r.width / 2, r.y + r.height / 2];
+    });
+    await s.collectSettled();
+    await s.driver.click(...link);
+    // Read while the page goes, the address may throw.
+    const at = () => s.driver.evaluate(() => location.href).catch(() => "");
+    await waitUntil(async () => /licenses\/$/.test(await at()), "the licences page");
+    // As the browser's own Back does; a page kept whole in the engine's cache comes back
+    // without a load, which the drivers' own Back would wait for.
+    await s.driver.evaluate(() => { history.back(); });
+    await waitUntil(async () => !/licenses\/$/.test(await at()), "the page again");
+    const kept = await waitUntil(() => s.driver.evaluate(() =>
+      document.readyState === "complete" ? { kept: window.__avstandLeft === true } : null)
+      .catch(() => null), "the page loaded");
+    await s.waitForWindow();
+    if (kept.kept) {
+      await checkKeysReachF1(s, before, "3.680", "after the Lisenser link and Back");
+    } else {
+      // Started afresh, as at a first visit: the keys are on the first Tab stop, and Tab takes
+      // them on to the next Beregn!.
+      const start = await s.shot();
+      await s.key("Tab");
+      await waitUntil(async () => changedRect(start, await s.shot()).join() === BUTTON1.join(),
+                      "Tab to move the focus on to Button1 after the Lisenser link and Back");
+    }
   });
 });
 });

@@ -117,6 +117,20 @@ void MirrorAction(double id, const std::string& action) {
         act->doAction(name);
 }
 
+// A page the browser kept whole while it showed another (Back after a link) comes back with no
+// window active, and the keys would go nowhere until a click. The window in front gets its
+// activation back, and with it the focus it had.
+void PageShown() {
+    if (QApplication::activeWindow())
+        return;
+    QWidget* front = QApplication::activeModalWidget();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (!front && w->isVisible())
+            front = w;
+    if (front)
+        front->activateWindow();
+}
+
 // In a page QApplication::exec never returns, so a quit shows nowhere unless watched for; and
 // the windows' moves are watched for the mirror.
 class PageWatcher : public QObject {
@@ -283,4 +297,5 @@ EMSCRIPTEN_BINDINGS(avstand_page) {
     emscripten::function("avstandFieldKey", &web::FieldKey);
     emscripten::function("avstandScaleChanged", &web::ScaleChanged);
     emscripten::function("avstandMirrorAction", &web::MirrorAction);
+    emscripten::function("avstandPageShown", &web::PageShown);
 }
