@@ -12,7 +12,7 @@ cd "$(dirname "$0")/../.."
 scripts/windows/build-windows.sh
 dir=build-windows
 cmake "$dir" -DAVSTAND_WINE_E2E=ON >/dev/null
-cmake --build "$dir" --target gdi_ink >/dev/null
+cmake --build "$dir" --target gdi_ink uia_standin uia_probe >/dev/null
 rm -rf "$dir/portable"
 mkdir -p "$dir/portable"
 (cd "$dir/portable" && cmake -E tar xf ../avstand-*-win64.zip)
@@ -29,4 +29,8 @@ for dpi in 120 144; do
     /t REG_DWORD /d "$dpi" /f >/dev/null
   WINEPREFIX="$WINEPREFIX-$dpi" "$WINESERVER" -w
 done
+# And once more for the uia case, which puts its stand-in for uiautomationcore.dll into this
+# copy's system folder, where Qt loads it from.
+rm -rf "$WINEPREFIX-uia"
+cp -a "$WINEPREFIX" "$WINEPREFIX-uia"
 ctest --test-dir "$dir" --output-on-failure --no-tests=error

@@ -12,11 +12,46 @@ import pyatspi
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from atspi_util import by_name, fail, find_app, text_of, wait_for, walk  # noqa: E402
-from e2e import START_FIELDS, START_LABELS  # noqa: E402
+from e2e import START_FIELDS, START_LABELS, TITLE, tree_differences  # noqa: E402
+
+
+# The kinds of WINDOW_TREE as AT-SPI's roles.
+KINDS = {"text": "field", "label": "label", "push button": "button"}
+
+
+def reading(node):
+    """What a reader reads of a field or label: its text, or its name where it has no text (Qt's
+    plain label, the note)."""
+    try:
+        return text_of(node)
+    except NotImplementedError:
+        return node.name
+
+
+def check_tree(app):
+    """The window's tree is the one every platform's reader is to find (WINDOW_TREE, which the
+    Windows program's UI Automation tree is held against too)."""
+    frames = [n for n in walk(app) if n.getRoleName() == "frame" and n.name == TITLE]
+    if len(frames) != 1:
+        fail(f"{len(frames)} frames named {TITLE!r}")
+    groups, buttons = {}, []
+    for node in (frames[0].getChildAtIndex(i) for i in range(frames[0].childCount)):
+        if node.getRoleName() == "push button":
+            buttons.append(node.name)
+            continue
+        kids = []
+        for kid in (node.getChildAtIndex(i) for i in range(node.childCount)):
+            kind = KINDS.get(kid.getRoleName(), kid.getRoleName())
+            kids.append((kind, kid.name, None if kind == "button" else reading(kid)))
+        groups[node.name] = kids
+    problems = tree_differences(groups, buttons)
+    if problems:
+        fail("the tree differs:\n  " + "\n  ".join(problems))
 
 
 def main():
     app = find_app(sys.argv[1])
+    check_tree(app)
 
     for name, text in START_FIELDS.items():
         (field,) = by_name(app, name, "text")

@@ -121,6 +121,63 @@ START_LABELS = {
     "Diameter": ["Diameter 1.4 mm"],
 }
 
+NOTE_TEXT = ("Husk at avstanden beregnes på grunnlag av frekvensen for parasittelementet, og ikke "
+             "\"det aktive\" elementet som er koblet til fødekabelen!")
+
+# The window's accessible tree at start, as every platform's reader is to find it: each group
+# (by its title) with its controls, as (kind, name, reading). A field is named by its caption and
+# unit and reads its text; a result label or the note reads its whole line. AT-SPI names a label
+# by its caption alone and gives the line as its text; UI Automation, whose readers read a text
+# element by its name, names it by the whole line.
+WINDOW_TREE = {
+    "Fra trådareal til tråddiameter": [
+        ("field", "Trådareal mm²", "1.5"),
+        ("button", "Beregn!", None),
+        ("label", "Diameter", "Diameter 1.4 mm"),
+    ],
+    "Avstand mellom aktivt element og parasittelementet (Multibåndsantenne)": [
+        ("field", "Frekvens MHz", "7.100"),
+        ("field", "Tråddiameter mm", "1.4"),
+        ("button", "Beregn!", None),
+        ("label", "Avstand", "Avstand 76.1 mm"),
+        ("label", NOTE_TEXT, NOTE_TEXT),
+    ],
+    "Avstand mellom aktivt element og parasittelement (øke antennens båndbredde)": [
+        ("field", "Impedans ohm", "50.0"),
+        ("field", "Frekvens aktivt element (F1) MHz", "3.680"),
+        ("field", "Frekvens ekstra resonator (F2) MHz", "3.720"),
+        ("button", "Beregn!", None),
+        ("label", "Avstand", "Avstand 178.8 mm"),
+        ("label", "F2/F1", "F2/F1 1.01086957"),
+    ],
+}
+# Outside the groups, in the window itself.
+WINDOW_BUTTONS = ["Avslutt"]
+
+
+def tree_differences(got_groups, got_buttons):
+    """What differs between a tree read from a reader's interface and WINDOW_TREE: got_groups
+    maps each group's name to its children as (kind, name, reading); got_buttons names the
+    window's own buttons. Order within a group is not held (the reading order is the reader's)."""
+    problems = []
+    for title, controls in WINDOW_TREE.items():
+        # Each group's title is also a label of its own where it is drawn, for a reader's review
+        # of the screen line by line.
+        want = [("label", title, title)] + controls
+        got = got_groups.get(title)
+        if got is None:
+            problems.append(f"no group {title!r}")
+        elif sorted(got, key=repr) != sorted(want, key=repr):
+            missing = [c for c in want if c not in got]
+            extra = [c for c in got if c not in want]
+            problems.append(f"group {title!r}: missing {missing}, not expected {extra}")
+    for title in got_groups:
+        if title not in WINDOW_TREE:
+            problems.append(f"a group not expected: {title!r}")
+    if sorted(got_buttons) != sorted(WINDOW_BUTTONS):
+        problems.append(f"the window's own buttons are {got_buttons}, not {WINDOW_BUTTONS}")
+    return problems
+
 
 class Image:
     def __init__(self, ppm):

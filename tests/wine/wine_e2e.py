@@ -6,27 +6,33 @@ openbox window manager and runs avstand.exe there through Wine, in the one Wine 
 run (WINEPREFIX, made by scripts/windows/test-windows.sh), driving it with xdotool and reading
 screenshots.
 
-    wine_e2e.py --folder <unpacked zip> --installer <installer.exe> --gdi-ink <gdi_ink.exe> CASE
+    wine_e2e.py --folder <unpacked zip> --installer <installer.exe> --gdi-ink <gdi_ink.exe>
+                [--uia-standin <uiautomationcore.dll> --uia-probe <uia_probe.exe>] CASE
 
 A result label's value is read from the screen by comparing its ink with that of the same text
 typed into an entry field, whose text the clipboard confirms: the same font draws both. Whether
-that font is Tahoma, gdi_ink.exe tells by drawing the same text with GDI. Every wait is bounded;
-a case ends with exit code 0 when it passed."""
+that font is Tahoma, gdi_ink.exe tells by drawing the same text with GDI. The uia case reads what
+the program's UI Automation provider hands a screen reader, recorded by a stand-in for
+uiautomationcore.dll (uia_standin.cpp) in a copy of the prefix. Every wait is bounded; a case
+ends with exit code 0 when it passed."""
 
 import argparse
+import json
 import os
 import re
+import shutil
 import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from e2e import (BUTTON2, BUTTON3, BUTTON4, CLIENT, CLIPBOARD_MARK, GROUP1,  # noqa: E402
                  GROUP2, GROUP3, LAYOUT_KEYS, NIO_F1, NIO_F2, NIO_FREQ, NIO_KVADRAT,
-                 NL_AVSTAND, NL_AVSTAND2, NL_DIAM, NUMLAB1, TITLE, WAIT, Session, centre,
+                 NL_AVSTAND, NL_AVSTAND2, NL_DIAM, NUMLAB1, TITLE, WAIT, WINDOW_TREE, Session,
+                 centre,
                  check, check_label_reads, check_layout_keys, check_results,
                  check_start_view, dark,
-                 field_text, label_text, replace_text, run_case, wait_until,
-                 width, window_info)
+                 field_text, label_text, replace_text, run_case, tree_differences,
+                 wait_until, width, window_info)
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 WINE_RUN = os.path.join(ROOT, "scripts", "windows", "wine-run.sh")
@@ -68,9 +74,12 @@ class WineSession(Session):
     """An X server with openbox, and a Windows program running in it under Wine, in the run's
     prefix or in its copy set to another display resolution (dpi)."""
 
-    def __init__(self, binary, dpi=96):
+    def __init__(self, binary, dpi=96, uia=None):
         super().__init__(binary)
         self.dpi = dpi
+        # The stand-in for uiautomationcore.dll the program is to load, or None.
+        self.uia = uia
+        self.uia_log = None
 
     def _start_display(self):
         super()._start_display()
@@ -81,9 +90,23 @@ class WineSession(Session):
             self.env["WINEPREFIX"] += f"-{self.dpi}"
             check(os.path.isdir(self.env["WINEPREFIX"]), f"no prefix at {self.dpi} dpi: "
                   "run the cases through scripts/windows/test-windows.sh")
+        if self.uia:
+            # The run's prefix copied for this case: the stand-in takes the place of Wine's own
+            # library in its system folder, where Qt looks for it, and only the program is told
+            # to take the file there instead of Wine's builtin one.
+            self.env["WINEPREFIX"] += "-uia"
+            system = os.path.join(self.env["WINEPREFIX"], "drive_c", "windows", "system32")
+            check(os.path.isdir(system), "no prefix for the uia case: "
+                  "run the cases through scripts/windows/test-windows.sh")
+            shutil.copyfile(self.uia, os.path.join(system, "uiautomationcore.dll"))
+            self.uia_log = os.path.join(self.tmp, "uia.jsonl")
+            self.env["AVSTAND_UIA_LOG"] = "Z:" + self.uia_log.replace("/", "\\")
 
     def start_program(self):
-        self.app = subprocess.Popen([WINE_RUN, self.binary], env=self.env,
+        env = dict(self.env)
+        if self.uia:
+            env["WINEDLLOVERRIDES"] = "mscoree,mshtml=;uiautomationcore=n"
+        self.app = subprocess.Popen([WINE_RUN, self.binary], env=env,
                                     stdout=self.log("app.out"), stderr=self.log("app.err"))
         self.procs.append(self.app)
         self.watch_program()
@@ -450,6 +473,179 @@ def case_installer(s):
         check(s.wine("reg", "query", key) != 0, f"left behind: {key}")
 
 
+# --- what a UI Automation reader is given ----------------------------------------------------
+
+# UI Automation's numbers: events, and the control types of WINDOW_TREE's kinds.
+UIA_FOCUS, UIA_TEXT_CHANGED, UIA_SYSTEM_ALERT = 20005, 20015, 20023
+UIA_EDIT, UIA_TEXT, UIA_BUTTON, UIA_GROUP, UIA_WINDOW = 50004, 50020, 50000, 50026, 50032
+UIA_KINDS = {UIA_EDIT: "field", UIA_TEXT: "label", UIA_BUTTON: "button"}
+
+
+def uia_records(s, kind):
+    """The stand-in's records of a kind ("tree", "event") so far, in order; a line still being
+    written is left for the next reading."""
+    try:
+        with open(s.uia_log, encoding="utf-8") as f:
+            lines = f.read().split("\n")[:-1]
+    except FileNotFoundError:
+        return []
+    records = (json.loads(line) for line in lines)
+    return [r for r in records if r["kind"] == kind]
+
+
+def uia_tree(s, title):
+    """The provider tree of the window of that title, as the program hands it when a reader
+    asks for it: the stand-in records it."""
+    before = len(uia_records(s, "tree"))
+    rc = s.wine(s.uia_probe, title)
+    check(rc == 0, f"no provider for the window {title!r} (uia_probe: {rc})")
+    return wait_until(lambda: uia_records(s, "tree")[before:], f"the tree of {title!r}")[0]["root"]
+
+
+def uia_differences(root):
+    """What differs between the window's provider tree and WINDOW_TREE: a field is an Edit
+    element named by its caption and unit, with its text as its value (the Value pattern); a
+    result label is a Text element whose name reads its whole line."""
+    problems = []
+    if root["type"] != UIA_WINDOW or root["name"] != TITLE:
+        problems.append(f"the root is {root['type']} {root['name']!r}, not the window {TITLE!r}")
+    groups, buttons = {}, []
+    for node in root.get("children", []):
+        if node["type"] == UIA_BUTTON:
+            buttons.append(node["name"])
+            continue
+        if node["type"] != UIA_GROUP:
+            problems.append(f"not a group: {node}")
+            continue
+        kids = []
+        for kid in node.get("children", []):
+            kind = UIA_KINDS.get(kid["type"], kid["type"])
+            reading = {"field": kid["value"], "label": kid["name"], "button": None}.get(kind)
+            name = kid["name"]
+            if kind == "label":
+                # Held against the caption AT-SPI names it by: the line begins with it.
+                want = [n for k, n, r in WINDOW_TREE.get(node["name"], []) if r == reading]
+                name = want[0] if want and reading.startswith(want[0]) else name
+                if kid["value"] is not None:
+                    problems.append(f"{kid['name']!r} has a value {kid['value']!r}")
+            kids.append((kind, name, reading))
+        groups[node["name"]] = kids
+    return problems + tree_differences(groups, buttons)
+
+
+def element_of(event):
+    """The element an event was raised on; a window's, where it was raised on the window."""
+    element = event["element"] or {}
+    return element.get("window", element)
+
+
+def names_below(element):
+    """Every name in the element's subtree."""
+    yield element.get("name")
+    for kid in element.get("children", []):
+        yield from names_below(kid)
+
+
+class UiaEvents:
+    """The events the program raises from a mark on, waited on one step at a time."""
+
+    def __init__(self, s):
+        self.s = s
+        self.mark = len(uia_records(s, "event"))
+
+    def since(self):
+        return uia_records(self.s, "event")[self.mark:]
+
+    def wait(self, what, match):
+        """The first event since the mark for which match is true; the mark moves past it."""
+        def found():
+            for i, e in enumerate(self.since()):
+                if match(e):
+                    return i, e
+            return None
+        try:
+            i, e = wait_until(found, what)
+        except Exception:
+            print("events since the step began:", *self.since(), sep="\n  ")
+            raise
+        self.mark += i + 1
+        return e
+
+
+def is_event(e, event, name=None, value=None):
+    el = element_of(e)
+    return (e["event"] == event and (name is None or el.get("name") == name) and
+            (value is None or el.get("value") == value))
+
+
+def is_notification(e, display, dialog=False):
+    return (e["event"] == "notification" and e["display"] == display and
+            bool(element_of(e).get("dialog")) == dialog)
+
+
+def case_uia(s):
+    # The window as UI Automation hands it to a reader (NVDA, Narrator), recorded in the
+    # program's own process by a stand-in for uiautomationcore.dll: the tree is the one the
+    # desktop gives over AT-SPI, each result label named with its number and unit; and each step
+    # raises what a reader speaks, every Beregn! a notification of its result, the same result
+    # twice included, and the error box an alert with its text.
+    s.start()
+    problems = uia_differences(uia_tree(s, TITLE))
+    check(not problems, "the provider tree differs:\n  " + "\n  ".join(problems))
+
+    f2 = "Frekvens ekstra resonator (F2) MHz"
+    events = UiaEvents(s)
+    s.click(centre(NIO_F2))
+    events.wait("F2 to take the focus", lambda e: is_event(e, UIA_FOCUS, f2, "3.720"))
+    s.key("End")
+    s.type("9")
+    events.wait("F2's new text", lambda e: is_event(e, UIA_TEXT_CHANGED, f2, "3.7209"))
+    s.key("BackSpace")
+    events.wait("F2's text after BackSpace", lambda e: is_event(e, UIA_TEXT_CHANGED, f2, "3.720"))
+    # Tab goes on to the group's Beregn!; each Space on it is told the result it wrote, also
+    # when it reads as before.
+    button3 = "Form1.GroupBox3.Button3"
+    s.key("Tab")
+    events.wait("Beregn! to take the focus",
+                lambda e: is_event(e, UIA_FOCUS, "Beregn!") and element_of(e)["id"] == button3)
+    for press in ("first", "second"):
+        s.key("space")
+        e = events.wait(f"the {press} Beregn!'s notification",
+                        lambda e: is_notification(e, "Avstand 178.8 mm"))
+        check(element_of(e).get("id") == button3,
+              f"the result told from {element_of(e).get('id')!r}, not from its button")
+    # A new result is told, and the label is named by it.
+    replace_text(s, NIO_F2, "3.85")
+    s.click(centre(BUTTON3))
+    told = events.wait("the new result's notification",
+                       lambda e: (e["event"] == "notification" and
+                                  re.fullmatch(r"Avstand [0-9.]+ mm", e["display"]) and
+                                  e["display"] != "Avstand 178.8 mm"))["display"]
+    labels = [k["name"] for g in uia_tree(s, TITLE)["children"] for k in g.get("children", [])
+              if k["type"] == UIA_TEXT]
+    check(told in labels, f"no label reads the new result {told!r}: {labels}")
+
+    # The error box: told as an alert, with its text and its OK, and its text spoken.
+    replace_text(s, NIO_F1, "1")
+    replace_text(s, NIO_F2, "100")
+    s.click(centre(BUTTON3))
+    message = "Floating point overflow."
+    alert = events.wait("the error box's alert", lambda e: e["event"] == UIA_SYSTEM_ALERT)
+    box = element_of(alert)
+    # Named by its caption, the application title: the executable's name as the file has it
+    # (xdotool finds BOX_CAPTION regardless of case).
+    check(box.get("dialog") and box.get("name") == "avstand",
+          f"the alert is not raised on the box: {alert['element']}")
+    check(message in names_below(box) and "OK" in names_below(box),
+          f"the alert's box holds {list(names_below(box))}, not its text and OK")
+    events.wait("the box's text spoken", lambda e: is_notification(e, message, dialog=True))
+    events.wait("OK to take the focus", lambda e: is_event(e, UIA_FOCUS, "OK"))
+    s.key("Return")
+    wait_until(lambda: not s.find(BOX_CAPTION), "the box to close")
+    events.wait("the focus back on Beregn!",
+                lambda e: is_event(e, UIA_FOCUS, "Beregn!") and element_of(e)["id"] == button3)
+
+
 def case_picture(s):
     # Not a test: the README's picture of the window under Wine (at the prefix's resolution).
     wid = s.start()
@@ -466,6 +662,7 @@ CASES = {
     "error_box": case_error_box,
     "tab_order": case_tab_order,
     "avslutt": case_avslutt,
+    "uia": case_uia,
     "installer": case_installer,
 }
 
@@ -475,13 +672,17 @@ def main():
     parser.add_argument("--folder", required=True, help="the unpacked portable zip")
     parser.add_argument("--installer", required=True)
     parser.add_argument("--gdi-ink", required=True, help="gdi_ink.exe")
+    parser.add_argument("--uia-standin", help="the stand-in for uiautomationcore.dll")
+    parser.add_argument("--uia-probe", help="uia_probe.exe")
     parser.add_argument("--picture", help="where the picture case writes its PNG")
     parser.add_argument("case", choices=sorted(CASES) + ["picture", "picture_144"])
     args = parser.parse_args()
 
     def open_session():
         dpi = int(args.case.split("_")[1]) if "_1" in args.case else 96
-        session = WineSession(os.path.join(os.path.abspath(args.folder), "avstand.exe"), dpi)
+        uia = os.path.abspath(args.uia_standin) if args.case == "uia" else None
+        session = WineSession(os.path.join(os.path.abspath(args.folder), "avstand.exe"), dpi, uia)
+        session.uia_probe = os.path.abspath(args.uia_probe) if args.uia_probe else None
         session.installer = os.path.abspath(args.installer)
         session.gdi_ink = os.path.abspath(args.gdi_ink)
         session.picture = args.picture

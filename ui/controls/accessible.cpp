@@ -25,6 +25,14 @@ namespace {
 // Set on a widget that only decorates another's text: it is left out of its parent's children.
 constexpr char kDecorationProperty[] = "avstandDecoration";
 
+// A UI Automation reader (Windows) reads a text element by its name, and Qt gives static text no
+// Value pattern there: a result label's name is its whole line, number and unit included. AT-SPI's
+// readers read the line as the label's text, after its caption as its name.
+#ifdef Q_OS_WIN
+constexpr bool kLabelNameReadsLine = true;
+#else
+constexpr bool kLabelNameReadsLine = false;
+#endif
 // Text that a control paints itself beside its own (a field's caption and unit, a group's
 // title), told as a label of its own where it stands: a reader reviewing the screen line by
 // line finds it there, as the eye does. No widget stands behind it.
@@ -336,7 +344,7 @@ public:
     QString text(QAccessible::Text t) const override {
         switch (t) {
         case QAccessible::Name:
-            return Label()->LeftText();
+            return kLabelNameReadsLine ? Label()->SpokenText() : Label()->LeftText();
         case QAccessible::Value:
             return NumLabSpokenText({}, Label()->DisplayText(), Label()->RightText());
         default:

@@ -4,6 +4,7 @@
 
 #include "calc/math_error.h"
 #include "ui/controls/accessible.h"
+#include "ui/controls/uia_notify.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -168,6 +169,9 @@ void ShowErrorBox(const QString& caption, const QString& text) {
 #else
     QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok,
                     QApplication::activeWindow());
+    // Once it shows, a reader on UI Automation hears it as the alert it is (AT-SPI's readers
+    // take Qt's own alert event).
+    QTimer::singleShot(0, &box, [&box, text] { TellAlertOpened(&box, text); });
     box.exec();
 #endif
 }

@@ -7,6 +7,7 @@
 #include "ui/controls/atspi_notify.h"
 #include "ui/controls/contrast.h"
 #include "ui/controls/numframe.h"
+#include "ui/controls/uia_notify.h"
 #include "ui/window/app.h"
 
 #include <QApplication>
@@ -313,6 +314,8 @@ void TForm1::changeEvent(QEvent* e) {
 void TForm1::TellResult(TButton* button, const TNumLab* result) {
     button->setAccessibleDescription(result->SpokenText());
     TellDescriptionChanged(button);
+    // UI Automation has no event for a description a reader speaks: it is told the result.
+    AnnounceToReaders(button, result->SpokenText());
 }
 
 void TForm1::Button1Click(QObject*) {
