@@ -8,9 +8,14 @@
 // OFFLINE_BARE_SITE is Qt's page again with the site's own service worker: its warm start comes
 // from that worker's cache, as the program's does, which tells the worker's share of a warm start
 // from the program's own.
+// PLAIN_SITE is a plain HTML page of the window's texts (bench/web/plain): with it, Chromium
+// loads each page PHONE_RUNS times (3 by default) once more as a phone on a weak connection
+// first opens it (Lighthouse's mobile profile, PHONE_PROFILE below), and tells when the
+// program's progress bar first shows and when the window's first frame comes, beside Qt's page
+// and the plain one's first paint.
 // The frame is found by bench/web/probe.js, in the page itself.
-//   node bench/web/first_frame.mjs SITE BARE_SITE [RUNS [OFFLINE_BARE_SITE]]
-//   (scripts/web/bench-web.sh builds all three; BARE_SITE - leaves Qt's pages out)
+//   node bench/web/first_frame.mjs SITE BARE_SITE [RUNS [OFFLINE_BARE_SITE [PLAIN_SITE]]]
+//   (scripts/web/bench-web.sh builds them all; BARE_SITE - leaves Qt's pages out)
 // AVSTAND_WEB_ENGINES picks engines, as for the tests; Firefox and WebKit need a display.
 import { readFileSync } from "node:fs";
 import { fileURLToPath } from "node:url";
@@ -18,9 +23,10 @@ import { ENGINES, launchEngine, onceMoreIfWebProcessEnded, webProcessEnded }
   from "../../tests/web/engines.mjs";
 import { VIEWPORT, takeProblems, waitUntil } from "../../tests/web/harness.mjs";
 
-const [site, bare, runsArg, offlineBare] = process.argv.slice(2);
+const [site, bare, runsArg, offlineBare, plain] = process.argv.slice(2);
 if (!site || !bare) {
-  console.error("usage: node bench/web/first_frame.mjs SITE BARE_SITE [RUNS [OFFLINE_BARE_SITE]]");
+  console.error("usage: node bench/web/first_frame.mjs SITE BARE_SITE [RUNS [OFFLINE_BARE_SITE " +
+                "[PLAIN_SITE]]]");
   process.exit(2);
 }
 const runs = Number(runsArg || 5);
@@ -165,4 +171,76 @@ for (const engine of engines) {
                              ["warm, bare + worker", offline?.warm]])
     if (xs)
       console.log(splitRow(label, xs));
+}
+
+// A phone on Slow 4G, as Lighthouse's mobile profile has it: 150 ms round trip, 1.6 Mbit/s down,
+// 750 kbit/s up (its kilobits of 1024 bits; CDP takes bytes per second), the processor 4 times
+// slower; Chromium's Android emulation (the tests' phone), its cache off, no service worker yet.
+const PHONE_PROFILE = {
+  network: { offline: false, latency: 150, downloadThroughput: (1.6 * 1024 * 1024) / 8,
+             uploadThroughput: (750 * 1024) / 8 },
+  cpu: 4,
+};
+const phoneRuns = Number(process.env.PHONE_RUNS || 3);
+
+// One first visit of path on the phone: when the first paint, the bar and the window's first
+// frame (for the plain page its first paint) came, in ms from navigation, and the bytes sent.
+async function phoneLoad(env, path, frame) {
+  const page = await env.newPage({ phone: true, origin: env.url });
+  try {
+    await page.cdp.send("Network.enable");
+    await page.cdp.send("Network.setCacheDisabled", { cacheDisabled: true });
+    await page.cdp.send("Network.emulateNetworkConditions", PHONE_PROFILE.network);
+    await page.cdp.send("Emulation.setCPUThrottlingRate", { rate: PHONE_PROFILE.cpu });
+    env.transfer.bytes = 0;
+    await page.page.goto(env.url + path, { waitUntil: "commit" });
+    const read = () => page.evaluate((f) => ({
+      paint: window.__firstPaint ?? null, bar: window.__barShown ?? null,
+      frame: (f ? window.__firstFrame : window.__firstPaint) ?? null,
+    }), frame);
+    const got = await waitUntil(async () => {
+      const r = await read().catch(() => null);
+      return r && r.frame !== null && r.paint !== null ? r : null;
+    }, `${path || "the program"} on the phone`, 120000);
+    // Shown no sooner than the first paint, in the first frame that lays it out.
+    if (got.bar !== null)
+      got.bar = Math.max(got.bar, got.paint);
+    return { ...got, bytes: env.transfer.bytes };
+  } finally {
+    await page.close();
+  }
+}
+
+if (plain && engines.includes("chromium")) {
+  const pages = [
+    { label: "the program", dir: site, path: "", frame: true },
+    ...(bare !== "-"
+      ? [{ label: "Qt's bare page", dir: bare, path: "bare.html", frame: true }] : []),
+    { label: "plain HTML page", dir: plain, path: "", frame: false },
+  ];
+  const envs = [];
+  try {
+    for (const p of pages)
+      envs.push(await launchEngine("chromium", p.dir, { probe: PROBE, watch: false }));
+    const results = pages.map(() => []);
+    for (let i = 0; i < phoneRuns; i++)
+      for (const k of (i % 2 ? [...pages.keys()].reverse() : pages.keys()))
+        results[k].push(await phoneLoad(envs[k], pages[k].path, pages[k].frame));
+    const ms = (xs, k) => {
+      const v = median(xs.map((x) => x[k] ?? NaN));
+      return (Number.isFinite(v) ? `${(v / 1000).toFixed(2)} s` : "-").padStart(8);
+    };
+    console.log(`chromium as a phone on Slow 4G (150 ms, 1.6 Mbit/s down, 750 kbit/s up, ` +
+                `processor 4 times slower), first visit: medians of ${phoneRuns}`);
+    console.log(`  ${"".padEnd(22)} ${"painted".padStart(8)} ${"bar".padStart(8)} ` +
+                `${"window".padStart(8)} ${"sent".padStart(10)}`);
+    pages.forEach((p, k) => {
+      const xs = results[k];
+      console.log(`  ${p.label.padEnd(22)} ${ms(xs, "paint")} ${ms(xs, "bar")} ` +
+                  `${ms(xs, "frame")} ${kib(median(xs.map((x) => x.bytes))).padStart(10)}   ` +
+                  `(window ${xs.map((x) => (x.frame / 1000).toFixed(2)).join(", ")} s)`);
+    });
+  } finally {
+    await Promise.all(envs.map((env) => env.close()));
+  }
 }

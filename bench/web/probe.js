@@ -7,10 +7,37 @@
 // copied out and searched right after each script that drew into it, before the browser shows the
 // frame; so what the page does after its frame is not counted in it.
 // It also notes in window.__phases when the start reached each of its steps: the wasm compiled and
-// instantiated, the program's main entered and left, the first WebGL draw call; and in
-// window.__pageEvents the time spent in the page's handlers of the program's own events.
+// instantiated, the program's main entered and left, the first WebGL draw call; in
+// window.__pageEvents the time spent in the page's handlers of the program's own events; in
+// window.__firstPaint the first contentful paint; and in window.__barShown the first frame with
+// the page's progress bar laid out (not before the first paint).
 "use strict";
 (function () {
+  if (typeof PerformanceObserver !== "undefined" &&
+      (PerformanceObserver.supportedEntryTypes || []).includes("paint")) {
+    new PerformanceObserver((list) => {
+      for (const e of list.getEntries())
+        if (e.name === "first-contentful-paint" && window.__firstPaint === undefined)
+          window.__firstPaint = e.startTime;
+    }).observe({ type: "paint", buffered: true });
+  }
+  // The bar, from when the HTML's parser puts it in: the first frame that lays it out. A page
+  // without it (Qt's, the plain one) is left without a frame callback.
+  const barIn = new MutationObserver(() => {
+    const bar = document.getElementById("progress");
+    if (!bar)
+      return;
+    barIn.disconnect();
+    const look = () => {
+      if (bar.getClientRects().length)
+        window.__barShown = performance.now();
+      else
+        requestAnimationFrame(look);
+    };
+    requestAnimationFrame(look);
+  });
+  barIn.observe(document, { childList: true, subtree: true });
+  document.addEventListener("DOMContentLoaded", () => barIn.disconnect());
   const phases = window.__phases = {};
   const note = (step) => {
     if (!(step in phases))

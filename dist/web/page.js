@@ -1,9 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Avstand developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Starts the program on the page's canvas with Qt's loader, says what happens while it loads or
-// when it cannot run, offers to start it again once it has ended, and registers the service
-// worker that keeps the site working offline. On a phone or tablet it fits the window to the
-// screen and keeps an input element over the focused entry field for the screen's keyboard.
+// Starts the program on the page's canvas with Qt's loader, shows how much of it has arrived
+// while it downloads and says so when the download stalls or fails, says when it cannot run,
+// offers to start it again once it has ended, and registers the service worker that keeps the
+// site working offline. On a phone or tablet it fits the window to the screen and keeps an input
+// element over the focused entry field for the screen's keyboard.
 "use strict";
 (function () {
   const canvas = document.getElementById("qtcanvas");
@@ -14,17 +15,121 @@
   let loader = null;
 
   function tell(text) {
+    loading.hidden = true;
     status.textContent = text;
     status.hidden = false;
   }
   function end(text) {
     canvas.style.visibility = "hidden";
     status.hidden = true;
+    loading.hidden = true;
     endedText.textContent = text;
     ended.hidden = false;
     restart.focus();
   }
   restart.addEventListener("click", () => location.reload());
+
+  // The download of the program's wasm, shown as the share of its bytes that has arrived. The
+  // build wrote the file's size into the page: a body read from the network yields the bytes as
+  // they were before the server compressed them, whose Content-Length is the compressed size.
+  const loading = document.getElementById("loading");
+  const progress = document.getElementById("progress");
+  const progressFill = document.getElementById("progress-fill");
+  const loadingPercent = document.getElementById("loading-percent");
+  const loadingText = document.getElementById("loading-text");
+  const trouble = document.getElementById("trouble");
+  const troubleText = document.getElementById("trouble-text");
+  const retry = document.getElementById("retry");
+  const total = Number(progress.dataset.bytes) || 0;
+  // No byte for this long, and the download is said to have stalled (it may still go on).
+  const STALL_MS = 8000;
+  let download = "idle"; // then "running", and "done" or "failed"
+  let shown = 0;
+  let lastByte = 0;
+  let stallTimer = 0;
+  retry.addEventListener("click", () => location.reload());
+
+  function showPercent(percent) {
+    // Only forward: a bar that went back would say less had arrived than had.
+    if (percent <= shown)
+      return;
+    shown = percent;
+    progress.setAttribute("aria-valuenow", String(percent));
+    loadingPercent.textContent = `${percent}\u00a0%`;
+    progressFill.style.width = `${percent}%`;
+  }
+  function showTrouble(text, failed) {
+    loadingText.hidden = failed;
+    progress.hidden = failed;
+    troubleText.textContent = text;
+    trouble.hidden = false;
+  }
+  function watchStall() {
+    const idle = performance.now() - lastByte;
+    if (idle < STALL_MS) {
+      stallTimer = setTimeout(watchStall, STALL_MS - idle);
+      return;
+    }
+    stallTimer = 0;
+    showTrouble("Nedlastingen har stoppet opp. Sjekk nettforbindelsen og prøv igjen.", false);
+  }
+  function arrived(bytes) {
+    lastByte = performance.now();
+    if (!stallTimer) {
+      trouble.hidden = true;
+      watchStall();
+    }
+    // 100 % only once the whole file is in, whatever size it turns out to have.
+    if (total > 0)
+      showPercent(Math.min(99, Math.floor((bytes * 100) / total)));
+  }
+  function downloadEnded(how) {
+    if (download !== "running")
+      return;
+    download = how;
+    clearTimeout(stallTimer);
+    stallTimer = 0;
+    if (how === "done") {
+      trouble.hidden = true;
+      showPercent(100);
+    } else {
+      showTrouble("Programmet kunne ikke lastes ned. Sjekk nettforbindelsen og prøv igjen.", true);
+      retry.focus();
+    }
+  }
+  // What goes wrong before the whole wasm is in is the download's.
+  const downloadFailing = () => download === "running" || download === "failed";
+  // The loader's fetch of the wasm: the response goes on to the loader whole (its streaming
+  // compile, and the browser's cache of the compiled code, keep to the file as fetched); a copy
+  // of its body is counted as it arrives.
+  function fetchCounted(url) {
+    download = "running";
+    arrived(0);
+    return fetch(url).then((response) => {
+      if (!response.ok || !response.body) {
+        downloadEnded(response.ok ? "done" : "failed");
+        return response;
+      }
+      const reader = response.clone().body.getReader();
+      let bytes = 0;
+      const next = () => reader.read().then(({ done, value }) => {
+        if (done) {
+          // A body cut short may end as if whole (Firefox takes a connection closed early for
+          // the end of the file).
+          downloadEnded(bytes < total ? "failed" : "done");
+          return;
+        }
+        bytes += value.byteLength;
+        arrived(bytes);
+        next();
+      }, () => downloadEnded("failed"));
+      next();
+      return response;
+    }, (e) => {
+      downloadEnded("failed");
+      throw e;
+    });
+  }
 
   // Avslutt, or the window closed: the program has quit (its last words are an event).
   window.addEventListener("avstand-ended", () => {
@@ -205,17 +310,28 @@
   // The canvas stays laid out all along: Qt takes the screen's size from it when it starts.
   loader = QtLoader({
     canvasElements: [canvas],
-    showLoader: () => tell("Laster programmet …"),
-    showError: (text) =>
+    fetch: fetchCounted,
+    showLoader: () => {},
+    // An error while the program downloads is the download's, said as such, with the way to try
+    // again.
+    showError: (text) => {
+      if (downloadFailing()) {
+        downloadEnded("failed");
+        return;
+      }
       tell("Programmet kan ikke starte her: " + text +
-           ". Det trenger en nettleser med WebAssembly og WebGL."),
+           ". Det trenger en nettleser med WebAssembly og WebGL.");
+    },
     showCanvas: () => {
+      loading.hidden = true;
       status.hidden = true;
       keepOffline();
     },
     showExit: () => {
       hideFieldInput();
-      if (loader.crashed) {
+      if (loader.crashed && downloadFailing()) {
+        downloadEnded("failed");
+      } else if (loader.crashed) {
         // For whoever looks into the browser's console, and for the tests that watch it.
         console.error("avstand: the program stopped: " + (loader.exitText || "no reason given"));
         end("Programmet stoppet uventet" + (loader.exitText ? ": " + loader.exitText : "") + ".");

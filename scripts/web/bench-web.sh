@@ -7,7 +7,9 @@
 # (5 by default); AVSTAND_WEB_ENGINES picks engines. The split of each start (the wasm asked for,
 # received, compiled, instantiated, main, the first draw) is printed below the times. Qt's page is
 # measured a second time with the site's service worker (build-web-bare-offline), for the worker's
-# share of a warm start.
+# share of a warm start. Then Chromium as a phone on Slow 4G opens the program, Qt's page and a
+# plain HTML page of the window's texts (bench/web/plain) for the first time, PHONE_RUNS times (3
+# by default): when the progress bar shows, and when the window's first frame comes.
 # PROFILE=cold or PROFILE=warm instead profiles the program's start in Chromium, with the
 # functions' names kept (build-web-profile), within main (PROFILE_WITHIN names another function,
 # or - for the whole start).
@@ -37,4 +39,4 @@ cmake --install "$bare" --prefix "$root/$bare-offline" >/dev/null
 scratch_session
 start_xvfb "$SCRATCH"
 track "$XVFB_PID"
-node bench/web/first_frame.mjs build-web/site "$bare" "${RUNS:-5}" "$bare-offline"
+node bench/web/first_frame.mjs build-web/site "$bare" "${RUNS:-5}" "$bare-offline" bench/web/plain

@@ -40,11 +40,40 @@ async function chooseEncoding(file, accepted) {
   return { encoding: null, path: file };
 }
 
+// A body sent as a slow or broken network sends it (plan, from serveSite's pace): in plan.chunks
+// pieces, plan.gap milliseconds apart; held open for good after plan.stallAfter pieces, or cut
+// off after plan.abortAfter.
+function sendPaced(res, body, plan) {
+  const size = Math.ceil(body.length / plan.chunks);
+  let i = 0, timer = null;
+  res.on("close", () => clearTimeout(timer));
+  const next = () => {
+    if (i === plan.stallAfter)
+      return;
+    if (i === plan.abortAfter) {
+      res.destroy();
+      return;
+    }
+    const piece = body.subarray(i * size, (i + 1) * size);
+    i++;
+    if (i * size >= body.length) {
+      res.end(piece);
+      return;
+    }
+    res.write(piece);
+    timer = setTimeout(next, plan.gap || 0);
+  };
+  next();
+}
+
 // Serves root on 127.0.0.1:port (0 for any free port); resolves to the listening server. The
 // tests give extra: { path: text } of scripts served beside the site, inject: markup put into
-// every HTML page first thing in its head (before anything it loads), and sent(path, status,
-// bytes): told of each request answered, with the bytes of its body that went out.
-export function serveSite(root, port = 0, { inject = "", extra = {}, sent = () => {} } = {}) {
+// every HTML page first thing in its head (before anything it loads), sent(path, status,
+// bytes): told of each request answered, with the bytes of its body that went out, and
+// pace(path): a plan for sending that file as a slow or failing network would ({ status } to
+// refuse it, or sendPaced's), or nothing.
+export function serveSite(root, port = 0,
+                          { inject = "", extra = {}, sent = () => {}, pace = () => null } = {}) {
   const top = resolve(root);
   const server = createServer(async (req, res) => {
     try {
@@ -86,10 +115,19 @@ export function serveSite(root, port = 0, { inject = "", extra = {}, sent = () =
         sent(path, 304, 0);
         return;
       }
+      const plan = req.method === "GET" ? pace(path) : null;
+      if (plan?.status) {
+        res.writeHead(plan.status).end();
+        sent(path, plan.status, 0);
+        return;
+      }
       sent(path, 200, req.method === "HEAD" ? 0 : body.length);
       headers["Content-Length"] = body.length;
       res.writeHead(200, headers);
-      res.end(req.method === "HEAD" ? undefined : body);
+      if (plan)
+        sendPaced(res, body, plan);
+      else
+        res.end(req.method === "HEAD" ? undefined : body);
     } catch {
       res.writeHead(404).end();
       sent(req.url, 404, 0);

@@ -442,14 +442,15 @@ export async function onceMoreIfWebProcessEnded(env, what, run) {
 }
 
 // The engine and the site served on 127.0.0.1, one of each for a group of cases.
-// options.probe: a script put into every page after the watcher (the benchmark's).
+// options.probe: a script put into every page after the watcher (the benchmark's); options.watch
+// false: no watcher (the benchmark on a slow network, which would wait for it).
 export async function launchEngine(name, site, options = {}) {
   // As a file of the site's own origin: the page's policy allows no inline script.
   // How often each file went out whole (status 200), for the cases that count transfers, and
   // the bytes of every body sent.
   const served = new Map();
   const extra = { "/__avstand_watch.js": WATCH, "/__avstand_axe.js": AXE };
-  let inject = '<script src="/__avstand_watch.js"></script>';
+  let inject = options.watch === false ? "" : '<script src="/__avstand_watch.js"></script>';
   if (options.probe) {
     extra["/__avstand_probe.js"] = options.probe;
     inject += '<script src="/__avstand_probe.js"></script>';
@@ -457,8 +458,10 @@ export async function launchEngine(name, site, options = {}) {
   const transfer = { bytes: 0 };
   // Every request the site could not answer, which a page may not show: a missing style sheet.
   const refused = [];
+  // How the server sends a file, for the cases that slow or break the program's download.
+  let pace = null;
   const server = await serveSite(site, 0, {
-    extra, inject,
+    extra, inject, pace: (path) => pace?.(path) ?? null,
     sent: (path, status, bytes) => {
       transfer.bytes += bytes;
       if (status === 200)
@@ -485,6 +488,8 @@ export async function launchEngine(name, site, options = {}) {
   }
   return {
     ...engine, name, server, url, served, transfer, refused, ratio: options.ratio,
+    // plan(path): how the server sends each file from now on (serveSite's pace); null as usual.
+    setPace(plan) { pace = plan; },
     // Stops the server at once, connections and all, so that the page has no network.
     async stopServer() {
       server.closeAllConnections();
