@@ -8,8 +8,8 @@
 import { describe } from "node:test";
 import { DEVICES } from "./engines.mjs";
 import {
-  BUTTON2, BUTTON3, BUTTON4, NIO_F1, NIO_F2, NIO_KVADRAT, NL_AVSTAND2, NL_DIAM, NUMLAB1, centre,
-  check, waitUntil, withSession, ASKED_ENGINES, sharedEngine, test,
+  BUTTON2, BUTTON3, BUTTON4, CLIENT, NIO_F1, NIO_F2, NIO_KVADRAT, NL_AVSTAND2, NL_DIAM, NUMLAB1, centre,
+  changedRect, check, waitUntil, withSession, ASKED_ENGINES, sharedEngine, test,
 } from "./harness.mjs";
 
 // A tablet on its side, where the window fits unscaled: the labels are read there, pixel for
@@ -126,6 +126,38 @@ describe("chromium, emulating a phone", { skip: !ASKED_ENGINES.includes("chromiu
       await s.click(centre(NIO_F1));
       await s.key("End", "7");
       check(await s.fieldText(NIO_F1) === "3.6807", "a hardware 7 clicked in did not go in once");
+    });
+  });
+
+  test("after the error box, closed by a tap on OK, the screen's keyboard types into the field " +
+       "that had it", async () => {
+    await onPhone(async (s) => {
+      // On its side at full size, where the box is found from the window's pixels.
+      await atFullSize(s);
+      await s.tap(centre(NIO_F1));
+      await waitUntil(() => fieldInput(s), "an input element to take the focus");
+      await s.key("End");
+      const before = await s.shot();
+      // What changed in the client area, but for F1 and the ratio that follows it.
+      const outside = [[-4000, -4000, 8000, 4000], [-4000, CLIENT[1], 8000, 4000],
+                       [-4000, 0, 4000, CLIENT[1]], [CLIENT[0], 0, 4000, CLIENT[1]]];
+      const moved = async () => changedRect(before, await s.shot(), [NIO_F1, NUMLAB1, ...outside]);
+      // Emptied as the screen's keyboard deletes: the ratio's division by zero brings the box.
+      await s.driver.evaluate(() => {
+        const e = document.activeElement;
+        for (let i = 0; i < 5; i++)
+          e.dispatchEvent(new InputEvent("beforeinput", { inputType: "deleteContentBackward",
+                                                          bubbles: true, cancelable: true }));
+      });
+      await waitUntil(async () => (await moved())[2] > 150, "the error box");
+      await s.settle();
+      const box = await moved();
+      await s.tap([box[0] + box[2] - 58, box[1] + box[3] - 27]);
+      await waitUntil(async () => (await moved())[2] === 0, "the error box to close by a tap");
+      await waitUntil(() => fieldInput(s), "the input element over F1 to take the focus again");
+      await s.driver.insertText("705");
+      const got = await s.fieldText(NIO_F1);
+      check(got === "705", `F1 holds ${JSON.stringify(got)}, not "705", typed after the box`);
     });
   });
 
