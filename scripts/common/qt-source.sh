@@ -13,6 +13,13 @@ qt_source_version() {
   dpkg-query -W -f='${source:Version}' qt6-base-dev
 }
 
+# The date of the host's Qt's last Debian upload, as seconds since 1970: a build's own date for
+# what would otherwise carry the time it was built (SOURCE_DATE_EPOCH).
+qt_source_date() {
+  date -d "$(zcat /usr/share/doc/qt6-base-dev/changelog.Debian.gz |
+             sed -n 's/^ -- .*>  //p' | head -n1)" +%s
+}
+
 # qt_fetch_source WORK: unpacks qt6-base of the host's version into WORK/qt6-base-*.
 qt_fetch_source() {
   local work=$1 version src

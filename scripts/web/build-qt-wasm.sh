@@ -25,17 +25,24 @@ fi
 "$root/scripts/common/install-deps.sh"
 EMSDK=$(qt_wasm_emsdk)
 export EMSDK
+# Qt's resources carry the date of its Debian source, not the times of the unpacked files (rcc).
+SOURCE_DATE_EPOCH=$(qt_source_date)
+export SOURCE_DATE_EPOCH
 PATH=$(qt_wasm_em_config_shim):$PATH
 
 # configure SRC WORK
 configure() {
-  local p
+  local p flags
   for p in "$QT_WASM_PATCHES"/*.patch; do
     echo "== applying $(basename "$p")"
     patch -p1 -N -s -d "$1" <"$p"
   done
+  # Qt built in any folder of any home is the same: its source and build folders are named by
+  # what they are.
+  flags=$(qt_wasm_prefix_maps "$1=/qt6-base" "$2/build=/qt6-base-build")
   cmake -G Ninja -S "$1" -B "$2/build" \
     -DCMAKE_TOOLCHAIN_FILE="$QT_WASM_TOOLCHAIN" \
+    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_INSTALL_PREFIX="$prefix" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     "${QT_WASM_OPTIONS[@]}" >"$2/configure.log" 2>&1 ||

@@ -15,6 +15,10 @@ cd "$root"
 
 scripts/common/install-deps.sh
 scripts/web/build-qt-wasm.sh
+# The program's resources carry the date of the checkout's last commit, not the times their
+# files were made (rcc), so that the same checkout gives the same site.
+SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || echo 1)}
+export SOURCE_DATE_EPOCH
 dir=${1:-build-web}
 shift $(($# > 0 ? 1 : 0))
 qt_wasm_configure . "$dir" -DAVSTAND_BUILD_UI=ON -DAVSTAND_BUILD_TESTS=OFF -DAVSTAND_BUILD_BENCH=OFF "$@"

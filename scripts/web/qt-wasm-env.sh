@@ -17,6 +17,10 @@ QT_WASM_OPTIONS=(
   -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_testlib=OFF
   -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF
   -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF
+  # Qt finds its folders from the program's at run time rather than carrying the cache's path
+  # (QLibraryInfo's prefix), which a page never asks for and which would tie the site to the home
+  # it was built in.
+  -DFEATURE_relocatable=ON
 )
 # What the window never uses, and what Qt would otherwise keep reachable from what it does use
 # (a style sheet from QApplication, a graphics proxy from QWidget, a text editor from QLabel...):
@@ -100,11 +104,24 @@ QT_WASM_TOOLCHAIN=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
 # Small fixes to Qt's own source, applied in order before it is configured (each file says why).
 QT_WASM_PATCHES=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/qt-patches
 
+# qt_wasm_prefix_maps DIR=NAME...: the compiler's flags that write each DIR as NAME wherever a
+# path goes into what is built (__FILE__ in assertions, a lambda's name in a signature), so that
+# the built files do not depend on where the checkout, its build folder, the cache and
+# emscripten's cache are. Clang applies the longest matching DIR.
+qt_wasm_prefix_maps() {
+  local m
+  for m in "$@"; do
+    printf -- '-ffile-prefix-map=%s ' "$m"
+  done
+  printf -- '-ffile-prefix-map=%s=/emscripten-cache' "$(/usr/bin/em-config CACHE)"
+}
+
 qt_wasm_prefix() {
   local version key
   version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
   key=$(printf '%s\n' "$version" "$(qt_wasm_emcc_version)" "${QT_WASM_OPTIONS[@]}" \
-        "$(cat "$QT_WASM_PATCHES"/*.patch)" | sha256sum | cut -c1-10)
+        "$(cat "$QT_WASM_PATCHES"/*.patch)" "$(declare -f qt_wasm_prefix_maps)" |
+        sha256sum | cut -c1-10)
   echo "${XDG_CACHE_HOME:-$HOME/.cache}/avstand/qt-${version//[^A-Za-z0-9.]/_}-wasm-$key"
 }
 

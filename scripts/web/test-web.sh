@@ -5,7 +5,8 @@
 # Chromium (headless, driven by playwright-core), Firefox ESR (puppeteer-core over WebDriver BiDi)
 # and WebKitGTK (WebKitWebDriver), the last two in a private X server, then listens to the page
 # with Orca in each of them (tests/a11y/orca_page.py). Fails as well when the site
-# a browser fetches, gzipped, grows past its limit. AVSTAND_WEB_ENGINES="chromium webkit" picks
+# a browser fetches, gzipped, grows past its limit, and when a file of it names a folder of the
+# machine it was built on. AVSTAND_WEB_ENGINES="chromium webkit" picks
 # engines.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -21,14 +22,21 @@ log=$(mktemp)
 scripts/web/build-web.sh | tee "$log"
 gz=$(sed -n 's/.*, \([0-9]*\) KiB gzipped$/\1/p' "$log" | tail -n 1)
 rm -f "$log"
-# The size the site has come down to (2542 KiB), so that nothing adds to it unnoticed; the goal
-# was 3 MiB.
-limit=2600
+# The size the site has come down to (2034 KiB, 1695 KiB with brotli), so that nothing adds to it
+# unnoticed; it was 2566 before Qt's style icons, HarfBuzz's signatures, FreeType's other drivers,
+# the locales' month and day names and Tahoma's other scripts went.
+limit=2060
 if [ -z "$gz" ] || [ "$gz" -gt "$limit" ]; then
     echo "the site is ${gz:-?} KiB gzipped, more than its limit of $limit KiB" >&2
     exit 1
 fi
 echo "the site is $gz KiB gzipped, within its limit of $limit KiB"
+# Built anywhere, the site is the same: no file of it, nor of its compressed twins, names the
+# checkout, the build folder, the home or the Qt in the cache.
+# shellcheck source=qt-wasm-env.sh
+. scripts/web/qt-wasm-env.sh
+scripts/web/check-site-paths.py build-web/site "$PWD" "$PWD/build-web" "$HOME" "$(qt_wasm_prefix)" \
+    "$(/usr/bin/em-config CACHE)"
 # Firefox has WebGL only in a window; Mesa draws it in Xvfb.
 # shellcheck source=xvfb.sh
 . scripts/common/xvfb.sh
