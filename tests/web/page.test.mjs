@@ -365,7 +365,8 @@ test("the site carries the licence text of everything in it", async () => {
   const env = await launch("chromium");
   try {
     const page = await (await fetch(`${env.url}licenses/`)).text();
-    const links = [...page.matchAll(/href="([^"]+)"/g)].map((m) => m[1]).filter((h) => h !== "../");
+    // The page's links, not its icon.
+    const links = [...page.matchAll(/<a href="([^"]+)"/g)].map((m) => m[1]).filter((h) => h !== "../");
     // The program's own, Qt's (its licence and Debian's record of its authors), the font's, and
     // those of the runtime emscripten and its C library put into the program: each of them.
     const want = ["avstand-GPL-3.0-or-later.txt", "qt/LGPL-3.0-only.txt", "qt/debian-copyright",
