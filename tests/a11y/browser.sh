@@ -4,11 +4,11 @@
 # Serves the site (build-web/site, from scripts/web/build-web.sh) on a free port and opens the
 # program's page in ENGINE (chromium, firefox or webkit) as a user would, in a window, its
 # accessibility on for a screen reader. Ends the browser and the server on SIGTERM.
-# Usage: browser.sh ENGINE [SITE], or with ENGINE in AVSTAND_ENGINE
+# Usage: browser.sh ENGINE [SITE], or with ENGINE in AVSTAND_ENGINE and SITE in AVSTAND_SITE
 set -euo pipefail
 engine=${1:-${AVSTAND_ENGINE:-}}
 root=$(cd "$(dirname "$0")/../.." && pwd)
-site=${2:-$root/build-web/site}
+site=${2:-${AVSTAND_SITE:-$root/build-web/site}}
 scratch=$(mktemp -d)
 pids=()
 cleanup() {

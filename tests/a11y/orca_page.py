@@ -4,10 +4,11 @@
 
 Run by check_a11y.sh with browser.sh as the program and AVSTAND_ENGINE naming the engine. Reads
 the page's accessible tree through AT-SPI as the desktop's check reads the program (the mirror's
-names, roles and texts), then clicks into F2 and types, Tabs to its Beregn! and presses it, and
-empties F1 for the error box, each time checking what Orca says. WebKitGTK hands Orca 43 no focus within the page and no text
-changes (a plain page of labelled inputs fares the same): there the tree is checked and what
-Orca says is printed, not required.
+names, roles and texts; each control once, showing, in the window's order from the top), then
+reads the page in Orca's browse mode from the top, goes into a field by Orca's E and Enter and
+types digits there, clicks into F2 and types, Tabs to its Beregn! and presses it twice, and
+empties F1 for the error box, each time checking what Orca says (in WebKit what it can say:
+see SPEAKS).
 """
 import os
 import sys
@@ -23,9 +24,29 @@ from e2e import START_FIELDS as FIELDS, START_LABELS  # noqa: E402
 from orca_desktop import Orca, xdo  # noqa: E402
 
 ENGINE = os.environ.get("AVSTAND_ENGINE", "")
-# What Orca is heard to say in each engine, step by step.
-SPEAKS = {"chromium": True, "firefox": True, "webkit": False}
+# What Orca is heard to say in each engine: the program's focus at the start, the focus (a click
+# into a field, Tab), the edits, the results, browse mode, the error box. WebKitGTK tells Orca 43
+# no text changes and no live region, gives it no browse mode, and reads the page alone at the
+# start (a plain page of labelled inputs fares the same): there what Orca says of the rest is
+# printed, not required.
+ALL = {"start", "focus", "edits", "results", "browse", "box"}
+SPEAKS = {"chromium": ALL, "firefox": ALL, "webkit": {"focus", "box"}}
+# Orca's settings.doubleClickTimeout: a command pressed again within it is a double press.
+ORCA_DOUBLE_PRESS = 0.5
 RESULTS = [text for texts in START_LABELS.values() for text in texts]
+NOTE = "Husk at avstanden beregnes på grunnlag av frekvensen for parasittelementet"
+# The window from the top, as the eye reads it: each group's fields, notes and results row by
+# row (the Tab order is the window's own, and not this).
+READING = [
+    "Frekvens MHz", "Tråddiameter mm", NOTE, "Beregn!", "Avstand 76.1 mm",
+    "Impedans ohm", "Frekvens aktivt element (F1) MHz", "F2/F1 1.01086957",
+    "Frekvens ekstra resonator (F2) MHz", "Beregn!", "Avstand 178.8 mm",
+    "Trådareal mm²", "Beregn!", "Diameter 1.4 mm", "Avslutt",
+]
+# What browse mode says for each, one utterance each, in this order.
+HEARD = [f"{k} entry {FIELDS[k]}." if k in FIELDS else
+         f"{k} push button." if k in ("Beregn!", "Avslutt") else
+         k if k == NOTE else f"{k}." for k in READING]
 
 
 def nodes():
@@ -84,69 +105,170 @@ def texts_seen():
     return seen
 
 
+def controls():
+    """The page's controls and results in the order its tree holds them: (what it reads, showing),
+    the text of a result or note, the name of a field or button."""
+    out = []
+    for n in nodes():
+        try:
+            role = n.getRoleName()
+            if (role == "entry" and n.name in FIELDS or
+                    role == "push button" and n.name in ("Beregn!", "Avslutt")):
+                what = n.name
+            elif role == "section" and "Text" in pyatspi.listInterfaces(n):
+                text = text_of(n)
+                what = NOTE if text.startswith(NOTE) else text if text in RESULTS else None
+            else:
+                what = None
+            if what:
+                out.append((what, n.getState().contains(pyatspi.STATE_SHOWING)))
+        except Exception:
+            pass  # an object of a page still being built
+    return out
+
+
+def check_tree():
+    """Each control once, every one showing (a reader's browse mode skips the rest), in the
+    window's order from the top."""
+    got = controls()
+    order = [what for what, _ in got]
+    if order != READING:
+        fail(f"the page's tree ({ENGINE}) holds, in this order:\n  " + "\n  ".join(order))
+    hidden = [what for what, showing in got if not showing]
+    if hidden:
+        fail(f"not showing in the page's tree ({ENGINE}): {hidden}")
+
+
+def browse_mode(orca):
+    """Orca's browse mode, as its Insert+A tells."""
+    for i in range(2):
+        if i:
+            # Pressed twice in a row, Insert+A makes focus mode sticky instead.
+            time.sleep(2 * ORCA_DOUBLE_PRESS)
+        xdo("key", "Insert+a")
+        got = orca.wait(lambda got: any(u in ("Browse mode", "Focus mode") for u in got),
+                        "browse or focus mode")
+        if "Browse mode" in got:
+            return
+    fail(f"Orca did not take up browse mode ({ENGINE})")
+
+
+def read_from_top(orca):
+    """The whole window read by Down from the top in browse mode, each control and result once,
+    whole, in the window's order, up to the page's link below it."""
+    browse_mode(orca)
+    xdo("key", "ctrl+Home")
+    heard = orca.wait(lambda got: got, "the top of the page")
+    for _ in range(3 * len(READING)):
+        if any(u.startswith("Lisenser") for u in heard):
+            break
+        xdo("key", "Down")
+        heard += orca.wait(lambda got: got, "the next line")
+    # The note is long: its first words stand for it.
+    ours = [NOTE if u.startswith(NOTE) else u for u in heard
+            if u in HEARD or u.startswith(NOTE) or any(u.startswith(w + " ") for w in READING)]
+    if ours != HEARD:
+        fail(f"browse mode read the window ({ENGINE}) as\n  " + "\n  ".join(heard))
+
+
+def type_after_enter(orca, field):
+    """A field found by Orca's E and entered with Enter takes the digits typed, Orca in focus
+    mode: none of them becomes a heading jump."""
+    browse_mode(orca)
+    xdo("key", "ctrl+Home")
+    orca.wait(lambda got: got, "the top of the page")
+    # E goes from entry to entry, the canvas (an editable) among them, and wraps. What Orca says
+    # for an E follows its echo of the key; the rest of the line Ctrl+Home read may come before.
+    def reached(got):
+        rest = got[got.index("e") + 1:] if "e" in got else []
+        return next((u for u in rest if " entry " in u or u.endswith("embedded.")), None)
+
+    for _ in range(len(FIELDS) + 2):
+        xdo("key", "e")
+        if reached(orca.wait(reached, "the next entry")).startswith(field.name):
+            break
+    else:
+        fail(f"Orca's E did not reach {field.name!r} ({ENGINE})")
+    xdo("key", "Return")
+    orca.wait_words("Focus mode")
+    # 7.100 becomes 7.135: digits that browse mode would take for headings.
+    xdo("key", "End", "BackSpace", "BackSpace", "3", "5")
+    wait_for(lambda: text_of(field) == "7.135", f"{field.name} to read 7.135 (it reads "
+             f"{text_of(field)!r}; Orca said {orca.since()!r})")
+    orca.mark()
+
+
 def main():
     fields = find_page()
     seen = texts_seen()
     missing = [r for r in RESULTS if r not in seen]
     if missing:
         fail(f"results missing from the page's tree ({ENGINE}): {missing}")
+    check_tree()
 
     speaks = SPEAKS[ENGINE]
     orca = Orca(tempfile.mkdtemp())
     try:
-        # At start Orca reads the page and then the first Beregn!, the program's focus; in
-        # WebKit it reads the page alone.
-        if speaks:
+        # At start Orca reads the page and then the first Beregn!, the program's focus.
+        if "start" in speaks:
             orca.wait_words("Beregn! push button", seconds=30)
         else:
             orca.wait(lambda got: len(got) >= 2, "anything at start", seconds=30)
         time.sleep(1)
+        if "browse" in speaks:
+            orca.mark()
+            read_from_top(orca)
+            type_after_enter(orca, fields["Frekvens MHz"])
         f2 = fields["Frekvens ekstra resonator (F2) MHz"]
         e = extents(f2)
         # Into the box, at its right end: the field's text box sits at its caption's right.
         xdo("mousemove", e.x + e.width - 90, e.y + e.height // 2, "click", "1")
-        if speaks:
-            orca.wait_words("Frekvens ekstra resonator (F2) MHz", "3.720")
+        orca.wait_words("Frekvens ekstra resonator (F2) MHz", "3.720")
         time.sleep(1)
         orca.mark()
+        # The keys reach the field in every engine, whatever the reader hears of them.
         xdo("key", "End", "BackSpace")
-        if speaks:
-            wait_for(lambda: text_of(f2) == "3.72", "F2 to read 3.72 in the page's tree")
-        if speaks:
+        wait_for(lambda: text_of(f2) == "3.72", "F2 to read 3.72 in the page's tree")
+        if "edits" in speaks:
             got = orca.wait(lambda got: "0" in got, "the deleted '0'")
             if any("3.72" in u for u in got):
                 fail(f"Orca spoke the whole text after a BackSpace: {got!r}")
         xdo("key", "9")
-        if speaks:
-            wait_for(lambda: text_of(f2) == "3.729", "F2 to read 3.729 in the page's tree")
-            wait_for(lambda: "F2/F1 1.01331522" in texts_seen(), "the ratio to follow F2")
+        wait_for(lambda: text_of(f2) == "3.729", "F2 to read 3.729 in the page's tree")
+        wait_for(lambda: "F2/F1 1.01331522" in texts_seen(), "the ratio to follow F2")
         time.sleep(1)
         orca.mark()
         xdo("key", "Tab")
-        time.sleep(1)
+        orca.wait_words("Beregn! push button")
         xdo("key", "space")
-        if speaks:
-            orca.wait(lambda got: any(u.startswith("Avstand ") and u != "Avstand 178.8 mm"
-                                      for u in got), "the new result")
+        if "results" in speaks:
+            got = orca.wait(lambda got: any(u.startswith("Avstand ") and u != "Avstand 178.8 mm"
+                                            for u in got), "the new result")
+            result = next(u for u in got if u.startswith("Avstand "))
+            # Pressed again, the same result is said again.
+            xdo("key", "space")
+            orca.wait(lambda got: result in got, f"the same result {result!r} once more")
         else:
-            time.sleep(3)
+            wait_for(lambda: any(t.startswith("Avstand ") and t != "Avstand 178.8 mm"
+                                 for t in texts_seen()), "the new result in the page's tree")
 
         # F1 emptied: the division by zero's box, an alert dialog with its text and OK.
         f1 = fields["Frekvens aktivt element (F1) MHz"]
         e = extents(f1)
         xdo("mousemove", e.x + e.width - 90, e.y + e.height // 2, "click", "1")
+        # WebKit now and then says the value alone, the focus having come by the canvas.
+        orca.wait_words(*(["3.680"] if ENGINE == "webkit" else
+                          ["Frekvens aktivt element (F1) MHz", "3.680"]))
         time.sleep(1)
         orca.mark()
         xdo("key", "End", *["BackSpace"] * 5)
-        if speaks:
-            orca.wait_words("Floating point division by zero.", "OK")
-        else:
-            time.sleep(3)
+        orca.wait_words("Floating point division by zero.", "OK")
         xdo("key", "Return")
     finally:
         orca.stop()
         print(f"Orca said in {ENGINE}:", *(f"  {u!r}" for u in orca.said()), sep="\n")
-    print("orca ok" if speaks else "orca: the tree is there; what WebKit lets Orca say is above")
+    print("orca ok" + ("" if speaks == ALL else
+                       f" (in {ENGINE} no {', '.join(sorted(ALL - speaks))}: see above)"))
 
 
 if __name__ == "__main__":

@@ -17,28 +17,31 @@ import {
 } from "./harness.mjs";
 
 
-// What a desktop reader reads from the window through AT-SPI, in the tree's order.
+// What a desktop reader reads from the window through AT-SPI, in the order the eye reads the
+// window: from the top, row by row, each row from the left (the Tab order stays the window's).
 const TREE = [
+  ["group", "Avstand mellom aktivt element og parasittelementet (Multibåndsantenne)", ""],
+  ["textbox", "Frekvens MHz", "7.100"],
+  ["textbox", "Tråddiameter mm", "1.4"],
+  ["", "", "Husk at avstanden beregnes på grunnlag av frekvensen for parasittelementet, og ikke " +
+           "\"det aktive\" elementet som er koblet til fødekabelen!"],
+  ["button", "", "Beregn!"],
+  ["", "", "Avstand 76.1 mm"],
+  ["group", "Avstand mellom aktivt element og parasittelement (øke antennens båndbredde)", ""],
+  ["textbox", "Impedans ohm", "50.0"],
+  ["textbox", "Frekvens aktivt element (F1) MHz", "3.680"],
+  ["", "", "F2/F1 1.01086957"],
+  ["textbox", "Frekvens ekstra resonator (F2) MHz", "3.720"],
+  ["button", "", "Beregn!"],
+  ["", "", "Avstand 178.8 mm"],
   ["group", "Fra trådareal til tråddiameter", ""],
   ["textbox", "Trådareal mm²", "1.5"],
   ["button", "", "Beregn!"],
   ["", "", "Diameter 1.4 mm"],
-  ["group", "Avstand mellom aktivt element og parasittelementet (Multibåndsantenne)", ""],
-  ["textbox", "Frekvens MHz", "7.100"],
-  ["textbox", "Tråddiameter mm", "1.4"],
-  ["button", "", "Beregn!"],
-  ["", "", "Avstand 76.1 mm"],
-  ["", "", "Husk at avstanden beregnes på grunnlag av frekvensen for parasittelementet, og ikke " +
-           "\"det aktive\" elementet som er koblet til fødekabelen!"],
-  ["group", "Avstand mellom aktivt element og parasittelement (øke antennens båndbredde)", ""],
-  ["textbox", "Impedans ohm", "50.0"],
-  ["textbox", "Frekvens aktivt element (F1) MHz", "3.680"],
-  ["textbox", "Frekvens ekstra resonator (F2) MHz", "3.720"],
-  ["button", "", "Beregn!"],
-  ["", "", "Avstand 178.8 mm"],
-  ["", "", "F2/F1 1.01086957"],
   ["button", "", "Avslutt"],
 ];
+// Where Button3, Button2 and Button4 (Avslutt) come among the buttons in that order.
+const [BUTTON3_AT, BUTTON2_AT, BUTTON4_AT] = [1, 2, 3];
 
 // Where each element of the mirror stands, in the window's coordinates, in the mirror's order
 // (the window first, then the tree's): each control's own rectangle, as the window lays it out.
@@ -48,24 +51,24 @@ const inGroup = (g, [x, y, w, h]) => [g[0] + x, g[1] + y, w, h];
 const GROWTH = 8;
 const LAYOUT = [
   { name: "the window", rect: [0, 0, ...CLIENT] },
-  { name: "GroupBox1", rect: [...GROUP1, 449, 87] },
-  { name: "nioKvadrat", rect: inGroup(GROUP1, [3, 23, 182, 25]), box: NIO_KVADRAT },
-  { name: "Button2", rect: BUTTON2 },
-  { name: "nlDiam", rect: inGroup(GROUP1, [249, 54, 189, 25]), box: NL_DIAM },
   { name: "GroupBox2", rect: [...GROUP2, 449, 127] },
   { name: "nioFreq", rect: inGroup(GROUP2, [3, 19, 190, 25]), box: NIO_FREQ },
   { name: "nioDia", rect: inGroup(GROUP2, [3, 53, 190, 25]), box: NIO_DIA },
+  { name: "the note", rect: NOTE },
   { name: "Button1", rect: BUTTON1 },
   { name: "nlAvstand", rect: inGroup(GROUP2, [248, 94, 189, 25]), box: NL_AVSTAND },
-  { name: "the note", rect: NOTE },
   { name: "GroupBox3", rect: [...GROUP3, 449, 162] },
   { name: "nioZ0", rect: inGroup(GROUP3, [93, 23, 190, 25]),
     box: inGroup(GROUP3, [93 + 80, 23, 83, 25]) },
   { name: "nioF1", rect: inGroup(GROUP3, [12, 57, 271, 25]), box: NIO_F1 },
+  { name: "NumLab1", rect: inGroup(GROUP3, [289, 57, 136, 25]), box: NUMLAB1 },
   { name: "nioF2", rect: inGroup(GROUP3, [12, 91, 271, 25]), box: NIO_F2 },
   { name: "Button3", rect: BUTTON3 },
   { name: "nlAvstand2", rect: inGroup(GROUP3, [250, 129, 188, 25]), box: NL_AVSTAND2 },
-  { name: "NumLab1", rect: inGroup(GROUP3, [289, 57, 136, 25]), box: NUMLAB1 },
+  { name: "GroupBox1", rect: [...GROUP1, 449, 87] },
+  { name: "nioKvadrat", rect: inGroup(GROUP1, [3, 23, 182, 25]), box: NIO_KVADRAT },
+  { name: "Button2", rect: BUTTON2 },
+  { name: "nlDiam", rect: inGroup(GROUP1, [249, 54, 189, 25]), box: NL_DIAM },
   { name: "Button4", rect: BUTTON4 },
 ];
 
@@ -116,8 +119,8 @@ function readMirror() {
     walk(m);
   const canvas = document.getElementById("qtcanvas");
   return { nodes: out, active: canvas.getAttribute("aria-activedescendant") || "",
-           said: document.querySelector(".mirror-say")?.textContent || "",
-           focusOnCanvas: document.activeElement === canvas };
+           said: (document.querySelector(".mirror-say")?.textContent || "").trim(),
+           focusOnCanvas: document.activeElement === canvas, focused: document.activeElement?.id };
 }
 
 const mirror = (s) => s.driver.evaluate(readMirror);
@@ -132,6 +135,9 @@ async function waitMirror(s, what, probe) {
 
 for (const engine of ASKED_ENGINES) describe(engine, () => {
 const env = sharedEngine(engine);
+// Where the page's focus is while Qt's is on a control: on the canvas, whose active descendant
+// is the control's element; in WebKit, whose reader hears no active descendant, on that element.
+const pageFocusFollows = (m) => (engine === "webkit" ? m.focused === m.active : m.focusOnCanvas);
 
 test("the mirror holds every control as the desktop's tree does, each over its control", async () => {
   await withSession(env, async (s) => {
@@ -141,7 +147,7 @@ test("the mirror holds every control as the desktop's tree does, each over its c
     check(JSON.stringify(got) === JSON.stringify(TREE),
           `the mirror reads\n${got.map((r) => JSON.stringify(r)).join("\n")}`);
     checkOverControls(s, m, "at start");
-    const start = m.nodes.filter((n) => n.role === "button")[0];
+    const start = m.nodes.filter((n) => n.role === "button")[BUTTON2_AT];
     check(m.active === start.id, `the active descendant is ${m.active}, not the first Beregn!`);
   });
 });
@@ -151,7 +157,8 @@ test("a click and typed keys reach the program once and the mirror after them", 
     await s.click(centre(NIO_F2));
     let m = await waitMirror(s, "F2 to be the active descendant", (m) =>
       m.active && m.active === find(m, "textbox", "Frekvens ekstra resonator (F2) MHz")?.id);
-    check(m.focusOnCanvas, "the page's focus left the canvas");
+    check(pageFocusFollows(m), `the page's focus is on ${m.focused}, not ` +
+          (engine === "webkit" ? "F2's element" : "the canvas"));
     await s.key("End");
     await s.type("9");
     m = await waitMirror(s, "F2 and the ratio to follow the key", (m) =>
@@ -160,7 +167,7 @@ test("a click and typed keys reach the program once and the mirror after them", 
     // Tab goes on to the group's Beregn!, whose result is said.
     await s.key("Tab");
     m = await waitMirror(s, "Button3 to be the active descendant",
-                         (m) => m.active === m.nodes.filter((n) => n.role === "button")[2].id);
+                         (m) => m.active === m.nodes.filter((n) => n.role === "button")[BUTTON3_AT].id);
     await s.key("Enter");
     const spacing = (m) => m.nodes.filter((n) => n.text.startsWith("Avstand "))[1].text;
     m = await waitMirror(s, "the new result to be said, as the label reads it",
@@ -179,12 +186,21 @@ test("a reader's press and focus reach the program", async () => {
     });
     let m = await waitMirror(s, "the impedance field to take Qt's focus",
                              (m) => m.active === find(m, "textbox", "Impedans ohm").id);
-    check(m.focusOnCanvas, "the page's focus stayed on the mirror, not the canvas");
+    // The page's focus stays where the reader put it (a reader finding it gone to the canvas
+    // would read on from there), and the keys typed are handed on to the program.
+    check(m.focused === find(m, "textbox", "Impedans ohm").id,
+          `the page's focus went from the reader's field to ${m.focused}`);
     await s.key("End", "Backspace", "Backspace", "Backspace", "Backspace");
     await s.type("75");
     m = await waitMirror(s, "the impedance to read 75", (m) => find(m, "textbox", "Impedans ohm").text === "75");
-    // A reader presses the multiband Beregn! without a key: the diameter's is the first.
-    await s.driver.evaluate(() => document.querySelectorAll("#mirror [role=button]")[2].click());
+    // Once a key takes Qt's focus elsewhere, the page's focus goes back to the canvas (in WebKit
+    // with Qt's focus).
+    await s.key("Tab");
+    m = await waitMirror(s, "the page's focus to follow a Tab",
+                         (m) => m.active !== find(m, "textbox", "Impedans ohm").id && pageFocusFollows(m));
+    // A reader presses the bandwidth Beregn! without a key.
+    await s.driver.evaluate((at) => document.querySelectorAll("#mirror [role=button]")[at].click(),
+                            BUTTON3_AT);
     m = await waitMirror(s, "the bandwidth spacing after a reader's press, and said",
                          (m) => m.nodes.filter((n) => n.text.startsWith("Avstand "))[1].text !== "Avstand 178.8 mm" &&
                                 m.said === m.nodes.filter((n) => n.text.startsWith("Avstand "))[1].text);
@@ -197,12 +213,13 @@ test("a reader's press and focus reach the program", async () => {
 test("a result is said each time, also when it reads as before, and Tab back says it too", async () => {
   await withSession(env, async (s) => {
     const m0 = await waitMirror(s, "the mirror", (m) => m.nodes.length > TREE.length);
-    const button2 = m0.nodes.filter((n) => n.role === "button")[0];
+    const button2 = m0.nodes.filter((n) => n.role === "button")[BUTTON2_AT];
     check(!button2.description, `Button2 has a description before any Beregn!: ${button2.description}`);
     await s.driver.evaluate(() => {
       const region = document.querySelector(".mirror-say");
-      window.__said = [region.textContent];
-      new MutationObserver(() => window.__said.push(region.textContent))
+      // Every other time with a no-break space after it, which a reader does not say.
+      window.__said = [region.textContent.trim()];
+      new MutationObserver(() => window.__said.push(region.textContent.trim()))
         .observe(region, { childList: true, characterData: true, subtree: true });
     });
     // How often the region has come to read text, from empty or another text.
@@ -232,7 +249,7 @@ test("a result is said each time, also when it reads as before, and Tab back say
     // result; so does the tree Chromium hands its reader.
     await s.key("Tab", "Tab", "Tab");
     await waitMirror(s, "Avslutt to be the active descendant",
-                     (m) => m.active === m.nodes.filter((n) => n.role === "button")[3].id);
+                     (m) => m.active === m.nodes.filter((n) => n.role === "button")[BUTTON4_AT].id);
     await s.key("Tab");
     const m = await waitMirror(s, "Button2 to be the active descendant again",
                                (m) => m.active === button2.id);
