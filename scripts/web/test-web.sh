@@ -55,13 +55,24 @@ rc=0
 AVSTAND_WEB_STARTS=$starts node --test --test-concurrency=1 --test-timeout=1500000 \
     --test-reporter=spec --test-reporter-destination=stdout --test-reporter=junit \
     --test-reporter-destination="$report" tests/web/ || rc=$?
-scripts/web/check-web-cases.py --starts "$starts" "$report" "${engines[@]}" || rc=1
-rm -f "$report" "$starts"
 # Orca itself on the page in each engine, the browser in a window (check_a11y.sh's own X server
-# and session bus). One Orca at a time.
+# and session bus). One Orca at a time. A session whose page's program WebKit stopped (exit 3,
+# orca_page.py) is made once more, and counted with the browser cases' starts made once more.
 for engine in "${engines[@]}"; do
     echo "== Orca on the page in $engine"
-    AVSTAND_ENGINE=$engine timeout 5m tests/a11y/check_a11y.sh tests/a11y/browser.sh \
-        orca_page.py --window-manager || rc=1
+    for attempt in 1 2; do
+        echo "$engine start" >>"$starts"
+        orca_rc=0
+        AVSTAND_ENGINE=$engine timeout 5m tests/a11y/check_a11y.sh tests/a11y/browser.sh \
+            orca_page.py --window-manager || orca_rc=$?
+        if [ "$orca_rc" -ne 3 ] || [ "$attempt" -eq 2 ]; then
+            break
+        fi
+        echo "$engine once more: Orca's session, the page's program stopped" >>"$starts"
+        echo "== Orca on the page in $engine, once more: WebKit stopped the page's program"
+    done
+    [ "$orca_rc" -eq 0 ] || rc=1
 done
+scripts/web/check-web-cases.py --starts "$starts" "$report" "${engines[@]}" || rc=1
+rm -f "$report" "$starts"
 exit "$rc"

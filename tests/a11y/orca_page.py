@@ -271,5 +271,30 @@ def main():
                        f" (in {ENGINE} no {', '.join(sorted(ALL - speaks))}: see above)"))
 
 
+# The exit status of a session whose page's program WebKit stopped, which test-web.sh makes once
+# more and counts against the same bound as the browser cases' starts made once more.
+ENGINE_STOPPED = 3
+
+
+def stopped_text():
+    """The page's own word that the program stopped unexpectedly, where it is on the bus."""
+    try:
+        return next((t for t in texts_seen() if t.startswith("Programmet stoppet uventet")), None)
+    except Exception:
+        return None
+
+
 if __name__ == "__main__":
-    main()
+    try:
+        main()
+    except SystemExit as e:
+        # WebKit's wasm interpreter now and then fails inside a page that runs soundly in the
+        # other engines: the page then says the program stopped. Said as that, not as the step
+        # that found the window gone.
+        stopped = e.code not in (0, None) and ENGINE == "webkit" and stopped_text()
+        if stopped:
+            print(f"webkit stopped the page's program: {stopped!r}", file=sys.stderr)
+            sys.exit(ENGINE_STOPPED)
+        if e.code not in (0, None):
+            print(f"the page's texts on the bus: {sorted(texts_seen())!r}"[:2000], file=sys.stderr)
+        raise

@@ -412,8 +412,11 @@ async function launchWebKit({ ratio } = {}) {
 // starts, Qt's own bare page as well (about one start in a few hundred). WebKit's driver then
 // ends the session: its next answer says "session deleted because of page crash or hang", every
 // later one has no message at all.
+// Or, as now and then, WebKit's wasm interpreter failed inside the page while it started, and
+// the page says the program stopped instead of showing the window (Session.waitForWindow).
 export const webProcessEnded = (env, e) =>
-  env.name === "webkit" && e?.name === "NoSuchSessionError";
+  env.name === "webkit" && (e?.name === "NoSuchSessionError" ||
+                            /the page shows ".*Programmet stoppet uventet/.test(e?.message ?? ""));
 
 // Each start, and each start made once more, is written to the file AVSTAND_WEB_STARTS names, a
 // line each ("ENGINE start", "ENGINE once more: WHY"), for the run's summary

@@ -308,7 +308,14 @@ export class Session {
       if (!same)
         await new Promise((r) => setTimeout(r, 300));
       return same ? f : null;
-    }, "the window on the page");
+    }, "the window on the page").catch(async (e) => {
+      // What the page says instead, for whoever looks into why.
+      const says = await this.driver.evaluate(() => [...document.querySelectorAll(".notice")]
+        .filter((n) => n.getClientRects().length > 0).map((n) => n.textContent.trim()).join(" | "))
+        .catch((err) => `(unreadable: ${err.message})`);
+      e.message += `; the page shows ${JSON.stringify(says)}`;
+      throw e;
+    });
     const zoomed = Math.abs(view[0] - 1) > 1e-3;
     this.frame = frame;
     this.onScreen = null;
