@@ -13,6 +13,7 @@ import { DEVICES } from "./engines.mjs";
 import {
   ASKED_ENGINES, BUTTON1, BUTTON2, BUTTON3, BUTTON4, CLIENT, GROUP1, GROUP2, GROUP3, NIO_DIA, NIO_F1,
   NIO_F2, NIO_FREQ, NIO_KVADRAT, NL_AVSTAND, NL_AVSTAND2, NL_DIAM, NOTE, NUMLAB1, centre, check,
+  checkAxe,
   sharedEngine, test, waitUntil, withSession,
 } from "./harness.mjs";
 
@@ -319,25 +320,6 @@ test("axe-core finds nothing", async () => {
 async function axNode(s, want) {
   const { nodes } = await s.driver.cdp.send("Accessibility.getFullAXTree");
   return nodes.filter((n) => !n.ignored).find(want) || null;
-}
-
-// axe-core, served by the tests' server from the site's origin (the page's policy runs no other
-// script), run over the whole page.
-async function checkAxe(s, when) {
-  const violations = await s.driver.evaluate(async () => {
-    if (!window.axe) {
-      const script = document.createElement("script");
-      script.src = "/__avstand_axe.js";
-      await new Promise((resolve, reject) => {
-        script.onload = resolve;
-        script.onerror = () => reject(new Error("axe-core did not load"));
-        document.head.appendChild(script);
-      });
-    }
-    const r = await window.axe.run(document);
-    return r.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`);
-  });
-  check(violations.length === 0, `axe-core ${when}: ${violations.join("; ")}`);
 }
 
 // On a phone the reader's tree is Chromium's: every control in it, named, with its text, and

@@ -566,3 +566,22 @@ export async function withSession(env, body, options = {}) {
     await s.close();
   }
 }
+
+// axe-core, served by the tests' server from the site's origin (the page's policy runs no other
+// script), run over the whole page.
+export async function checkAxe(s, when) {
+  const violations = await s.driver.evaluate(async () => {
+    if (!window.axe) {
+      const script = document.createElement("script");
+      script.src = "/__avstand_axe.js";
+      await new Promise((resolve, reject) => {
+        script.onload = resolve;
+        script.onerror = () => reject(new Error("axe-core did not load"));
+        document.head.appendChild(script);
+      });
+    }
+    const r = await window.axe.run(document);
+    return r.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`);
+  });
+  check(violations.length === 0, `axe-core ${when}: ${violations.join("; ")}`);
+}

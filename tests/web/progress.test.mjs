@@ -9,7 +9,7 @@
 import { after, before, describe } from "node:test";
 import { onceMoreIfWebProcessEnded } from "./engines.mjs";
 import {
-  ASKED_ENGINES, Session, VIEWPORT, check, launch, takeProblems, test, waitUntil,
+  ASKED_ENGINES, Session, VIEWPORT, check, checkAxe, launch, takeProblems, test, waitUntil,
 } from "./harness.mjs";
 
 // Put into every page before its own scripts: each state of the bar, as the page shows it, from
@@ -66,24 +66,6 @@ function withPaced(env, plan, body) {
       await s.close();
     }
   });
-}
-
-// axe-core, served by the tests' server from the site's origin, over the whole page.
-async function checkAxe(s, when) {
-  const violations = await s.driver.evaluate(async () => {
-    if (!window.axe) {
-      const script = document.createElement("script");
-      script.src = "/__avstand_axe.js";
-      await new Promise((resolve, reject) => {
-        script.onload = resolve;
-        script.onerror = () => reject(new Error("axe-core did not load"));
-        document.head.appendChild(script);
-      });
-    }
-    const r = await window.axe.run(document);
-    return r.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`);
-  });
-  check(violations.length === 0, `axe-core ${when}: ${violations.join("; ")}`);
 }
 
 // The retry button, clicked where it shows, brings the window with the wasm sent as usual; no
