@@ -133,7 +133,6 @@ class ChromiumPage extends LibraryPage {
                           ...(printable ? { text: key, unmodifiedText: key } : {}) });
     await this.cdp.send("Input.dispatchKeyEvent", { ...base, type: "keyUp" });
   }
-  otherTab() { return this.page.context().newPage(); }
   // Text committed by an input method, as a touch screen's keyboard does.
   insertText(text) { return this.cdp.send("Input.insertText", { text }); }
 }

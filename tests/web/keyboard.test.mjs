@@ -79,11 +79,10 @@ test("a click on the page beside the window, then on its caption bar: the keys r
   });
 });
 
+// Headless Chromium shows every tab: none is ever behind another, so the case is for the others.
+if (engine !== "chromium")
 test("a tab opened in front of the page and closed again: the keys reach the field that had " +
-     "them", async (t) => {
-  // Headless, every tab is shown: none is ever behind another.
-  if (engine === "chromium")
-    return t.skip("headless Chromium hides no tab behind another");
+     "them", async () => {
   await withSession(env, async (s) => {
     const before = await intoF1(s);
     await s.driver.behindAnotherTab(async () => {
