@@ -33,6 +33,7 @@ constexpr bool kLabelNameReadsLine = true;
 #else
 constexpr bool kLabelNameReadsLine = false;
 #endif
+
 // Text that a control paints itself beside its own (a field's caption and unit, a group's
 // title), told as a label of its own where it stands: a reader reviewing the screen line by
 // line finds it there, as the eye does. No widget stands behind it.
@@ -119,11 +120,11 @@ private:
     std::array<QAccessible::Id, N> ids_{};
 };
 
-// Where a one-line text of width advance starts at x, in a control of height: a line of the
-// font's height, centred, as the controls draw their captions and units.
-QRect TextLine(const QWidget* w, double x, double advance) {
+// A box of a line of text in w's font between x0 and x1: the font's height, centred in w, as the
+// controls draw their texts.
+QRectF RowBox(const QWidget* w, double x0, double x1) {
     const QFontMetrics fm(w->font());
-    return QRectF(x, (w->height() - fm.height()) / 2.0, advance, fm.height()).toAlignedRect();
+    return QRectF(x0, (w->height() - fm.height()) / 2.0, x1 - x0, fm.height());
 }
 
 // Shared by both controls: a single-line text with offsets in characters, laid out on the
@@ -177,13 +178,6 @@ public:
         return {};
     }
     void scrollToSubstring(int, int) override {}
-
-protected:
-    // A character box of a line of text in the widget's font, between x0 and x1.
-    QRectF RowBox(double x0, double x1) const {
-        const QFontMetrics fm(widget()->font());
-        return QRectF(x0, (widget()->height() - fm.height()) / 2.0, x1 - x0, fm.height());
-    }
 };
 
 class NumIOAccessible : public NumTextAccessible {
@@ -193,7 +187,7 @@ public:
     TNumIO2* Field() const { return static_cast<TNumIO2*>(widget()); }
     QString ShownText() const override { return Field()->Text(); }
     QRectF CharBox(int offset) const override {
-        return RowBox(Field()->TextX(offset), Field()->TextX(offset + 1));
+        return RowBox(widget(), Field()->TextX(offset), Field()->TextX(offset + 1));
     }
 
     QString text(QAccessible::Text t) const override {
@@ -294,14 +288,17 @@ private:
                 [f] {
                     const double advance =
                         QFontMetricsF(f->font()).horizontalAdvance(f->LeftText());
-                    return TextLine(f, f->BoxRect().left() - kCaptionGap - advance, advance);
+                    const double right = f->BoxRect().left() - kCaptionGap;
+                    return RowBox(f, right - advance, right).toAlignedRect();
                 },
                 true);
         return drawn_.Get(
             part, f, [this] { return UnitName(); },
             [f] {
-                return TextLine(f, UnitLeft(f->BoxRect()),
-                                QFontMetricsF(f->font()).horizontalAdvance(f->RightText()));
+                const double left = UnitLeft(f->BoxRect());
+                return RowBox(f, left,
+                              left + QFontMetricsF(f->font()).horizontalAdvance(f->RightText()))
+                    .toAlignedRect();
             },
             false);
     }
@@ -334,7 +331,7 @@ public:
                 return {}; // the space before this run
             if (offset < at + runs[i].size()) {
                 const double x = lefts[i] + fm.horizontalAdvance(runs[i].left(offset - at));
-                return RowBox(x, x + fm.horizontalAdvance(runs[i].at(offset - at)));
+                return RowBox(widget(), x, x + fm.horizontalAdvance(runs[i].at(offset - at)));
             }
             at += static_cast<int>(runs[i].size()) + 1;
         }
