@@ -18,12 +18,12 @@ import pyatspi
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 from atspi_util import by_name, fail, find_app, pump, text_of, wait_for  # noqa: E402
+from e2e import NOTE_TEXT  # noqa: E402
 
 SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'\s*\[?\{")
 WAIT = 15.0
-NOTE = ("Husk at avstanden beregnes på grunnlag av frekvensen for parasittelementet, og ikke "
-        '"det aktive" elementet som er koblet til fødekabelen!')
 
 
 class Orca:
@@ -217,7 +217,7 @@ def run(app, orca):
     ratio, = by_name(app, "F2/F1", "label")
     lines = [
         "Avstand mellom aktivt element og parasittelementet (Multibåndsantenne)",
-        NOTE,
+        NOTE_TEXT,
         "Frekvens 7.100 MHz",
         "Tråddiameter 1.4 mm",
         "Beregn! Avstand 76.1 mm",
