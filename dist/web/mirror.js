@@ -114,10 +114,14 @@
     showActive(Number(el.dataset.id));
   }, true);
 
-  function focusCanvas() {
+  // The page's focus moved by the mirror itself, which its elements' focus handlers leave be.
+  function focusQuietly(el) {
     settingFocus = true;
-    canvas.focus({ preventScroll: true });
+    el.focus({ preventScroll: true });
     settingFocus = false;
+  }
+  function focusCanvas() {
+    focusQuietly(canvas);
   }
 
   // A key typed while an element has the focus reaches the program as the canvas's, as the
@@ -144,9 +148,7 @@
     setTimeout(() => {
       if (document.activeElement === canvas && back.isConnected &&
           canvas.getAttribute("aria-activedescendant") === back.id) {
-        settingFocus = true;
-        back.focus({ preventScroll: true });
-        settingFocus = false;
+        focusQuietly(back);
       }
     }, 0);
   }
@@ -308,9 +310,7 @@
     const want = byId.get(focus);
     if (FOCUS_FOLLOWS && want && want.tabIndex === -1 && (had === canvas || mirror.contains(had))) {
       if (had !== want) {
-        settingFocus = true;
-        want.focus({ preventScroll: true });
-        settingFocus = false;
+        focusQuietly(want);
         // Focused, an editable element takes the selection into itself: it goes again, so that
         // no caret of ours is left for a copy or paste to follow.
         forgetReaderCaret();
