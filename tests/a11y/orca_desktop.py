@@ -85,6 +85,13 @@ class Orca:
     def since(self):
         return self.said()[self.seen:]
 
+    def take(self):
+        """What was said since the mark, and a mark after it, from one reading of the log."""
+        lines = self.lines()
+        got = self.said(lines)[self.seen:]
+        self.seen, self.seen_lines = self.seen + len(got), len(lines)
+        return got
+
     def wait(self, predicate, what, seconds=WAIT):
         """Waits until what Orca said since the mark satisfies predicate; then marks."""
         deadline = time.monotonic() + seconds

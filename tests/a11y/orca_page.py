@@ -160,6 +160,8 @@ def read_from_top(orca):
     xdo("key", "ctrl+Home")
     heard = orca.wait(lambda got: got, "the top of the page")
     for _ in range(3 * len(READING)):
+        # One Down may be answered in two parts, the last line's after the wait has returned.
+        heard += orca.take()
         if any(u.startswith("Lisenser") for u in heard):
             break
         xdo("key", "Down")
