@@ -16,7 +16,7 @@ QT_WASM_OPTIONS=(
   -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
   -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_testlib=OFF
   -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF
-  -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF
+  -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_pcre2=OFF -DFEATURE_png=OFF
   # Qt finds its folders from the program's at run time rather than carrying the cache's path
   # (QLibraryInfo's prefix), which a page never asks for and which would tie the site to the home
   # it was built in.
@@ -28,8 +28,9 @@ QT_WASM_OPTIONS=(
 # with an error box; it reads no files, settings, dates or rich text. Kept, though unused, where
 # Qt 6.4 does not build without them: draganddrop (the wasm plugin), menu, menubar, toolbar,
 # mainwindow, toolbutton, resizehandler and abstractslider (headers included unconditionally),
-# buttongroup, filesystemmodel, regularexpression (pcre2 is required) and the CBOR streams
-# (plugin metadata).
+# buttongroup, filesystemmodel and the CBOR streams (plugin metadata). Regular expressions go with
+# PCRE2 (-DFEATURE_pcre2=OFF above, and a patch), PNG with libpng: the window's pictures are
+# decoded at build time.
 QT_WASM_FEATURES_OFF=(
   # Widgets
   style-stylesheet style-windows effects itemviews treewidget listwidget tablewidget
@@ -48,7 +49,10 @@ QT_WASM_FEATURES_OFF=(
   sha3-fast jalalicalendar hijricalendar islamiccivilcalendar timezone commandlineparser
   transposeproxymodel concatenatetablesproxymodel sortfilterproxymodel identityproxymodel
   stringlistmodel proxymodel settings filesystemwatcher xmlstream xmlstreamreader
-  xmlstreamwriter gestures animation datetimeparser mimetype-database
+  xmlstreamwriter gestures animation datetimeparser mimetype-database library translation
+  easingcurve
+  # Gui, drawing
+  raster-64bit raster-fp validator image_heuristic_mask tabletevent
 )
 for f in "${QT_WASM_FEATURES_OFF[@]}"; do
   QT_WASM_OPTIONS+=("-DFEATURE_${f//-/_}=OFF")
