@@ -16,7 +16,7 @@ QT_WASM_OPTIONS=(
   -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
   -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_testlib=OFF
   -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF
-  -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_pcre2=OFF -DFEATURE_png=OFF
+  -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_pcre2=OFF
   # Qt finds its folders from the program's at run time rather than carrying the cache's path
   # (QLibraryInfo's prefix), which a page never asks for and which would tie the site to the home
   # it was built in.
@@ -29,8 +29,9 @@ QT_WASM_OPTIONS=(
 # Qt 6.4 does not build without them: draganddrop (the wasm plugin), menu, menubar, toolbar,
 # mainwindow, toolbutton, resizehandler and abstractslider (headers included unconditionally),
 # buttongroup, filesystemmodel and the CBOR streams (plugin metadata). Regular expressions go with
-# PCRE2 (-DFEATURE_pcre2=OFF above, and a patch), PNG with libpng: the window's pictures are
-# decoded at build time.
+# PCRE2 (-DFEATURE_pcre2=OFF above, and a patch). PNG stays: Fusion loads its group box frame from
+# a PNG whenever the pixmap cache has dropped the copy decoded at build time, which its idle
+# trimming does.
 QT_WASM_FEATURES_OFF=(
   # Widgets
   style-stylesheet style-windows effects itemviews treewidget listwidget tablewidget

@@ -22,12 +22,12 @@ log=$(mktemp)
 scripts/web/build-web.sh | tee "$log"
 gz=$(sed -n 's/.*, \([0-9]*\) KiB gzipped$/\1/p' "$log" | tail -n 1)
 rm -f "$log"
-# The size the site has come down to (1760 KiB, 1490 KiB with brotli), so that nothing adds to it
+# The size the site has come down to (1819 KiB, 1537 KiB with brotli), so that nothing adds to it
 # unnoticed; it was 2566 before Qt's style icons, HarfBuzz's signatures, FreeType's other drivers,
-# the locales' month and day names and Tahoma's other scripts went, and 2034 before PCRE2, libpng,
+# the locales' month and day names and Tahoma's other scripts went, and 2034 before PCRE2,
 # QRhi's backends, libc++'s locales, the labels' text control, the program binary cache and a few
 # more of Qt's features went.
-limit=1780
+limit=1840
 if [ -z "$gz" ] || [ "$gz" -gt "$limit" ]; then
     echo "the site is ${gz:-?} KiB gzipped, more than its limit of $limit KiB" >&2
     exit 1
